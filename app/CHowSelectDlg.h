@@ -1,0 +1,17 @@
+// Page base of the triggers.
+#pragma once
+
+#include "app/CSelectDlg.h"
+
+class CHowExecute;
+
+class CHowSelectDlg : public CSelectDlg
+{
+public:
+    CHowSelectDlg(UINT nameId, CRegSettings* settings) : CSelectDlg(nameId, settings) {}
+
+    // Stores the page's settings and "lastHowSelection" and returns a new
+    // executor owned by the caller, made with the page's parent window (the
+    // main dialog); none (writing nothing) when incomplete.
+    virtual CHowExecute* CreateExecute() = 0;
+};

@@ -1,0 +1,398 @@
+#include "app/CKelDlg.h"
+
+#include "app/CHowExecute.h"
+#include "app/CHowSelectDlg.h"
+#include "app/CToExecute.h"
+#include "app/CToSelectDlg.h"
+#include "app/CWhatExecute.h"
+#include "app/CWhatSelectDlg.h"
+#include "app/CWizardContainerDlg.h"
+#include "app/MainDialogMath.h"
+#include "hook/HookMessages.h"
+#include "outputs/CAnimatedGifDlg.h"
+#include "outputs/CBitmapDlg.h"
+#include "outputs/CClipboardDlg.h"
+#include "resources/resource.h"
+#include "support/CRegSettings.h"
+
+#include <memory>
+
+namespace {
+
+// Row of each list's page, in pixels of the dialog's client area.
+const int kPageX = 45;
+const int kWhatPageY = 82;
+const int kHowPageY = 250;
+const int kToPageY = 391;
+
+// A movable global block, locked for its whole life.
+class LockedGlobal
+{
+public:
+    explicit LockedGlobal(SIZE_T size) : m_block(GlobalAlloc(GMEM_MOVEABLE, size))
+    {
+        if (m_block)
+            m_data = GlobalLock(m_block);
+    }
+    ~LockedGlobal()
+    {
+        if (m_data)
+            GlobalUnlock(m_block);
+        if (m_block)
+            GlobalFree(m_block);
+    }
+    LockedGlobal(const LockedGlobal&) = delete;
+    LockedGlobal& operator=(const LockedGlobal&) = delete;
+
+    void* Data() const { return m_data; }
+
+private:
+    HGLOBAL m_block;
+    void* m_data = nullptr;
+};
+
+CSelectDlg* SelectSide(CDialog* page)
+{
+    return dynamic_cast<CSelectDlg*>(page);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CKelDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_COMMAND(IDOK, OnCapture)
+    ON_CBN_SELCHANGE(IDC_WHAT_COMBO, OnWhatSelChange)
+    ON_CBN_SELCHANGE(IDC_HOW_COMBO, OnHowSelChange)
+    ON_CBN_SELCHANGE(IDC_TO_COMBO, OnToSelChange)
+    ON_WM_HELPINFO()
+    ON_MESSAGE(WM_CAPTURE_NOW, OnCaptureNow)
+    ON_MESSAGE(WM_STOP_SESSION, OnStopSession)
+    ON_MESSAGE(WM_HOOK_BUTTONDOWN, OnHookButtonDown)
+    ON_MESSAGE(WM_HOOK_BUTTONUP, OnHookButtonUp)
+    ON_MESSAGE(WM_HOOK_MOUSEMOVE, OnHookMove)
+END_MESSAGE_MAP()
+
+CKelDlg::CKelDlg() : CDialog(IDD_KELVORA_DIALOG, nullptr)
+{
+    m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_KELVORA));
+}
+
+CKelDlg::~CKelDlg()
+{
+    delete m_settings;
+    for (CDialog* page : {m_fullscreenDlg, m_activeWindowDlg, m_areaDlg, m_controlDlg, m_immediateDlg, m_onKeyDlg,
+                          m_bitmapDlg, m_clipboardDlg, m_gifDlg, m_animatedGifDlg, m_jpgDlg, m_pngDlg})
+        delete page;
+    delete m_container;
+    // A session still running when the dialog closed is not ended.
+    delete m_whatExecute;
+    delete m_howExecute;
+    delete m_toExecute;
+}
+
+void CKelDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_HOW_STEP, m_howStep);
+    DDX_Control(dx, IDC_TO_STEP, m_toStep);
+    DDX_Control(dx, IDC_WHAT_STEP, m_whatStep);
+    DDX_Control(dx, IDC_TO_COMBO, m_toCombo);
+    DDX_Control(dx, IDC_HOW_COMBO, m_howCombo);
+    DDX_Control(dx, IDC_WHAT_COMBO, m_whatCombo);
+    DDX_Check(dx, IDC_HIDE, m_hide);
+    DDX_Check(dx, IDC_CAPTURE_MOUSE, m_captureMouse);
+}
+
+BOOL CKelDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetTitleFromVersion();
+
+    m_settings = new CRegSettings("Kelvora");
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    m_whatPage = nullptr;
+    m_howPage = nullptr;
+    m_toPage = nullptr;
+
+    if (RestoreSelection(m_whatCombo, IDS_LAST_WHAT_SELECTION)) {
+        m_captureMouse = static_cast<BOOL>(m_settings->ReadDword(IDS_MOUSE));
+        m_hide = static_cast<BOOL>(m_settings->ReadDword(IDS_HIDE));
+    }
+    OnWhatSelChange();
+
+    RestoreSelection(m_howCombo, IDS_LAST_HOW_SELECTION);
+    OnHowSelChange();
+
+    AddPage(m_toCombo, m_bitmapDlg, new CBitmapDlg(this, m_settings), IDD_BITMAP);
+    AddPage(m_toCombo, m_clipboardDlg, new CClipboardDlg(this, m_settings), IDD_CLIPBOARD);
+    AddPage(m_toCombo, m_animatedGifDlg, new CAnimatedGifDlg(this, m_settings), IDD_ANIMATED_GIF);
+    RestoreSelection(m_toCombo, IDS_LAST_TO_SELECTION);
+    OnToSelChange();
+
+    if (CSelectDlg* what = SelectSide(m_whatPage))
+        what->OnSelected();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CKelDlg::SetTitleFromVersion()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(GetModuleHandleA("Kvor"), path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    if (size == 0)
+        return;
+    LockedGlobal block(size);
+    if (!block.Data() || !GetFileVersionInfoA(path, 0, size, block.Data()))
+        return;
+    char* version = nullptr;
+    UINT versionLength = 0;
+    if (!VerQueryValueA(block.Data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&version),
+                        &versionLength)
+        || version == nullptr)
+        return;
+    CString title;
+    title.Format("Kelvora %s", ProductVersionForTitle(version).c_str());
+    SetWindowText(title);
+}
+
+void CKelDlg::AddPage(CComboBox& list, CDialog*& field, CDialog* page, UINT templateId)
+{
+    field = page;
+    page->Create(templateId, this);
+    CSelectDlg* select = SelectSide(page);
+    const int index = list.AddString(select ? static_cast<LPCSTR>(select->GetName()) : "");
+    list.SetItemData(index, reinterpret_cast<DWORD_PTR>(page));
+}
+
+// Selects the entry that begins with the stored name (else the first); TRUE when
+// a name was stored.
+BOOL CKelDlg::RestoreSelection(CComboBox& list, UINT valueId)
+{
+    char stored[CRegSettings::ReadStringSize];
+    m_settings->ReadString(valueId, stored);
+    list.SetCurSel(0);
+    if (stored[0] == '\0')
+        return FALSE;
+    list.SelectString(0, stored);
+    return TRUE;
+}
+
+void CKelDlg::SwitchPage(CComboBox& list, CDialog*& current, int y)
+{
+    const int index = list.GetCurSel();
+    const DWORD_PTR data = index == CB_ERR ? 0 : list.GetItemData(index);
+    if (data == 0 || data == static_cast<DWORD_PTR>(CB_ERR)) {
+        // An entry without a page: back to the page shown.
+        if (CSelectDlg* shown = SelectSide(current))
+            list.SelectString(-1, shown->GetName());
+        return;
+    }
+    if (current)
+        current->SetWindowPos(nullptr, kPageX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+    current = reinterpret_cast<CDialog*>(data);
+    current->SetWindowPos(nullptr, kPageX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (CSelectDlg* select = SelectSide(current))
+        select->OnSelected();
+}
+
+void CKelDlg::OnWhatSelChange()
+{
+    SwitchPage(m_whatCombo, m_whatPage, kWhatPageY);
+}
+
+void CKelDlg::OnHowSelChange()
+{
+    SwitchPage(m_howCombo, m_howPage, kHowPageY);
+}
+
+void CKelDlg::OnToSelChange()
+{
+    SwitchPage(m_toCombo, m_toPage, kToPageY);
+}
+
+void CKelDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        RECT client;
+        GetClientRect(&client);
+        const POINT at = CentredIconOrigin(client.right - client.left, client.bottom - client.top,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        DrawIcon(dc, at.x, at.y, m_hIcon);
+        return;
+    }
+    if (!GetUpdateRect(nullptr, FALSE))
+        return;
+    CPaintDC dc(this);
+    if (m_firstPaint) {
+        // Cleared first: the error boxes of a failed load dispatch paints of their own.
+        m_firstPaint = FALSE;
+        m_whatPicture.LoadFromStringPath(IDS_IMG_FOLDER, IDS_STEP1_FILE, nullptr);
+        m_whatPicture.RenderInPlaceholder(&dc, &m_whatStep);
+        m_howPicture.LoadFromStringPath(IDS_IMG_FOLDER, IDS_STEP2_FILE, nullptr);
+        m_howPicture.RenderInPlaceholder(&dc, &m_howStep);
+        m_toPicture.LoadFromStringPath(IDS_IMG_FOLDER, IDS_STEP3_FILE, nullptr);
+        m_toPicture.RenderInPlaceholder(&dc, &m_toStep);
+        return;
+    }
+    m_whatPicture.RenderInPlaceholder(&dc, &m_whatStep);
+    m_howPicture.RenderInPlaceholder(&dc, &m_howStep);
+    m_toPicture.RenderInPlaceholder(&dc, &m_toStep);
+}
+
+HCURSOR CKelDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+BOOL CKelDlg::OnHelpInfo(HELPINFO*)
+{
+    return FALSE;
+}
+
+// ---- capture session ----
+
+CKelDlg::SessionCall::SessionCall(CKelDlg& dlg) : m_dlg(dlg)
+{
+    ++m_dlg.m_sessionCalls;
+}
+
+CKelDlg::SessionCall::~SessionCall()
+{
+    // Posted, not run here: this may run while an exception leaves the step.
+    if (--m_dlg.m_sessionCalls == 0 && m_dlg.m_stopPending)
+        m_dlg.PostMessage(WM_STOP_SESSION);
+}
+
+void CKelDlg::OnCapture()
+{
+    // The running session keeps its container and executors: a second click
+    // (or Enter) while it runs does nothing.
+    if (SessionRunning())
+        return;
+
+    if (m_whatPage)
+        m_whatPage->UpdateData(TRUE);
+    if (m_toPage)
+        m_toPage->UpdateData(TRUE);
+    UpdateData(TRUE);
+
+    CWhatSelectDlg* whatPage = dynamic_cast<CWhatSelectDlg*>(m_whatPage);
+    CHowSelectDlg* howPage = dynamic_cast<CHowSelectDlg*>(m_howPage);
+    CToSelectDlg* toPage = dynamic_cast<CToSelectDlg*>(m_toPage);
+    std::unique_ptr<CWhatExecute> what(whatPage ? whatPage->CreateExecute(m_captureMouse) : nullptr);
+    std::unique_ptr<CHowExecute> how(howPage ? howPage->CreateExecute() : nullptr);
+    std::unique_ptr<CToExecute> to(toPage ? toPage->CreateExecute() : nullptr);
+
+    if (what && how && to) {
+        StartSession(what.release(), how.release(), to.release());
+        return;
+    }
+    if (!to)
+        MessageBox("Please enter a file name!", "Error", MB_ICONHAND);
+}
+
+void CKelDlg::StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to)
+{
+    m_settings->WriteDword(IDS_MOUSE, static_cast<DWORD>(m_captureMouse));
+    m_settings->WriteDword(IDS_HIDE, static_cast<DWORD>(m_hide));
+    m_settings->Flush();
+    if (m_hide)
+        ShowWindow(SW_HIDE);
+
+    m_container = new CWizardContainerDlg(this);
+    m_container->Create(IDD_WIZARD_CONTAINER);
+    m_container->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_whatExecute = what;
+    m_howExecute = how;
+    m_toExecute = to;
+
+    SessionCall call(*this);
+    m_howExecute->Start(m_container, m_whatExecute);
+}
+
+LRESULT CKelDlg::OnCaptureNow(WPARAM, LPARAM)
+{
+    if (!SessionRunning() || m_stopPending)
+        return 0;
+    SessionCall call(*this);
+    CBitmap bitmap;
+    CBitmap* image = m_whatExecute->Capture(&bitmap, m_container);
+    if (image) {
+        m_toExecute->Output(image);
+        m_howExecute->OnCaptured(m_container, m_whatExecute);
+    }
+    return 0;
+}
+
+LRESULT CKelDlg::OnStopSession(WPARAM, LPARAM)
+{
+    if (!SessionRunning())
+        return 0;
+    if (m_sessionCalls > 0) {
+        // The calls under way still use the container and the executors.
+        m_stopPending = TRUE;
+        return 0;
+    }
+    EndSession();
+    return 0;
+}
+
+void CKelDlg::EndSession()
+{
+    m_stopPending = FALSE;
+    // Out of the fields first: messages handled while the session ends see none.
+    std::unique_ptr<CWizardContainerDlg> container(m_container);
+    std::unique_ptr<CWhatExecute> what(m_whatExecute);
+    std::unique_ptr<CHowExecute> how(m_howExecute);
+    std::unique_ptr<CToExecute> to(m_toExecute);
+    m_container = nullptr;
+    m_whatExecute = nullptr;
+    m_howExecute = nullptr;
+    m_toExecute = nullptr;
+
+    what->End();
+    how->End();
+    to->Finish();
+    container->ShowWindow(SW_HIDE);
+    container.reset();
+    what.reset();
+    how.reset();
+    to.reset();
+    ShowWindow(SW_SHOW);
+}
+
+LRESULT CKelDlg::OnHookButtonDown(WPARAM, LPARAM lParam)
+{
+    RouteHookNotice(HookNotice::ButtonDown, lParam);
+    return 0;
+}
+
+LRESULT CKelDlg::OnHookButtonUp(WPARAM, LPARAM lParam)
+{
+    RouteHookNotice(HookNotice::ButtonUp, lParam);
+    return 0;
+}
+
+LRESULT CKelDlg::OnHookMove(WPARAM, LPARAM lParam)
+{
+    RouteHookNotice(HookNotice::Move, lParam);
+    return 0;
+}
+
+void CKelDlg::RouteHookNotice(HookNotice notice, LPARAM lParam)
+{
+    POINT pt = PointFromHookParam(lParam);
+    if (!SessionRunning() || m_stopPending)
+        return;
+    SessionCall call(*this);
+    (void)notice;
+    (void)pt;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The pixel work of the program: screen rectangles into bitmaps, bitmaps into
+// packed DIBs (one movable global block: header, colour table, rows bottom-up) and
+// back, the system palette, and .bmp files. The receiver of a packed DIB owns it.
+#include <windows.h>
+
+#include "framework/CBitmap.h"
+#include "framework/CPalette.h"
+#include "framework/CString.h"
+
+// Copies a rectangle of the primary display into a bitmap compatible with it,
+// attached to target (which must hold none); optionally draws the mouse cursor in.
+// Returns target, or null for a rectangle that is empty before or after clamping
+// to the display, or when the bitmap cannot be made.
+CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor);
+
+// Writes bitmap as a .bmp file at the display's depth. 1 when writing failed, else
+// 0 (also when no DIB could be made and no file was touched).
+int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path);
+
+// A packed DIB of bitmap in the asked depth and compression (see AcceptDibFormat),
+// read through palette when one is given; null on refusal or failure.
+HGLOBAL ConvertBitmapToDib(CBitmap* bitmap, WORD bitCount, DWORD compression, CPalette* palette);
+// A BI_RGB packed DIB at the bitmap's own depth (deeper than 8 bits as 24 bits).
+HGLOBAL ConvertBitmapToDibAuto(CBitmap* bitmap, CPalette* palette);
+// A bitmap in the display's format holding the DIB's pixels, owned by the caller.
+HBITMAP ConvertDibToBitmap(HGLOBAL dib, CPalette* palette);
+
+// A block sized for the whole DIB of header's depth, its header filled in.
+HGLOBAL AllocateDibBlock(BITMAPINFOHEADER header, CBitmap* bitmap);
+BOOL FreeDib(HGLOBAL dib);
+
+// Result codes of WriteDibFile.
+enum : WORD {
+    kDibFileWritten = 0,
+    kDibFileUnreadable = 3,  // the DIB cannot be locked or is not a 40-byte-header DIB
+    kDibFileWriteFailed = 4, // the file cannot be created or fully written
+    kDibFileNoDib = 20,
+};
+WORD WriteDibFile(HGLOBAL dib, CString path);
+
+// Fills palette (holding none) from the display's system palette. Displays deeper
+// than 8 bits have none: palette then stays empty. Null without a screen context
+// or memory.
+CPalette* CreateSystemPalette(CPalette* palette);
+// Entries of the display's system palette: 2 to its depth up to 8 bits, else 0.
+int DeviceColorCount(HDC dc);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/CxFile.h"
+
+#include <cstdio>
+
+// A CxFile over a C stream. A stream handed in stays open: it belongs to the
+// caller. A stream opened here is closed by Close or the destructor.
+class CxIOFile : public CxFile {
+public:
+    explicit CxIOFile(FILE* stream = nullptr);
+    ~CxIOFile() override;
+
+    bool Open(const char* fileName, const char* mode);
+    // Closes a stream opened here; false when buffered bytes could not be written.
+    bool Close();
+    FILE* GetStream() const { return m_stream; }
+
+    bool Write(const void* data, size_t size) override;
+
+private:
+    FILE* m_stream;
+    bool m_ownsStream;
+};

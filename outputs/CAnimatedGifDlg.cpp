@@ -1,0 +1,49 @@
+#include "outputs/CAnimatedGifDlg.h"
+
+#include "outputs/CAnimatedGifExecute.h"
+#include "resources/resource.h"
+#include "support/CRegSettings.h"
+
+#include <cstring>
+
+CAnimatedGifDlg::CAnimatedGifDlg(CWnd* parent, CRegSettings* settings)
+    : CDialog(IDD_ANIMATED_GIF, parent), CToSelectDlg(IDS_NAME_ANIMATED_GIF, settings)
+{
+    char lastSelection[CRegSettings::ReadStringSize];
+    m_settings->ReadString(IDS_LAST_TO_SELECTION, lastSelection);
+    if (std::strcmp(lastSelection, GetName()) == 0) {
+        char fileName[CRegSettings::ReadStringSize];
+        m_fileName = m_settings->ReadString(IDS_FILE_NAME, fileName);
+        // A missing value reads as 0xFFFFFFFF, shown and used as -1.
+        m_delay = static_cast<int>(m_settings->ReadDword(IDS_DELAY));
+    }
+}
+
+BEGIN_MESSAGE_MAP(CAnimatedGifDlg, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
+END_MESSAGE_MAP()
+
+void CAnimatedGifDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+    DDX_Text(dx, IDC_DELAY, m_delay);
+}
+
+void CAnimatedGifDlg::OnBrowse()
+{
+    CFileDialog dialog(FALSE, "gif", m_fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF (*.gif)|*.gif||", this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_fileName = dialog.GetPathName();
+    UpdateData(FALSE);
+}
+
+CToExecute* CAnimatedGifDlg::CreateExecute()
+{
+    if (m_fileName.IsEmpty())
+        return nullptr;
+    m_settings->WriteString(IDS_FILE_NAME, m_fileName);
+    m_settings->WriteDword(IDS_DELAY, static_cast<DWORD>(m_delay));
+    m_settings->WriteString(IDS_LAST_TO_SELECTION, GetName());
+    return new CAnimatedGifExecute(m_fileName, m_delay, m_settings);
+}

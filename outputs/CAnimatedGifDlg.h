@@ -1,0 +1,27 @@
+#pragma once
+// Output page: gather the captures of a session into one animated GIF, with
+// the file name, Browse button and delay between frames.
+#include "app/CToSelectDlg.h"
+#include "framework/Framework.h"
+
+class CAnimatedGifDlg : public CDialog, public CToSelectDlg
+{
+public:
+    // Reads "fileName" and "delay" only when this was the output page used last.
+    CAnimatedGifDlg(CWnd* parent, CRegSettings* settings);
+
+    void OnSelected() override {}
+    // None without a file name, writing nothing; else stores "fileName",
+    // "delay" and "lastToSelection" and returns the executor.
+    CToExecute* CreateExecute() override;
+
+    CString m_fileName;
+    int m_delay = 100; // 1/100 s between frames
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    // Save As dialog starting from the last exchanged name; OK shows every field again.
+    void OnBrowse();
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Output executor: gathers an 8-bit copy of every capture of the session and
+// writes them as one endlessly looping GIF animation when the session ends.
+#include "app/CToExecute.h"
+#include "framework/CString.h"
+
+#include <memory>
+#include <vector>
+
+class CxImage;
+
+class CAnimatedGifExecute : public CToExecute
+{
+public:
+    CAnimatedGifExecute(CString fileName, int delay, CRegSettings* settings);
+
+    // Appends one frame and returns 1; 0 (and no frame) when the capture could
+    // not be converted, since an empty frame would make the whole file unreadable.
+    int Output(CBitmap* image) override;
+    ~CAnimatedGifExecute() override;
+    // Writes the file: 1 when there are no frames (nothing is touched) or the
+    // whole file was written; 0 when it cannot be opened or a write fails.
+    int Finish() override;
+
+    CString m_fullName;
+    int m_delay;
+    std::vector<std::unique_ptr<CxImage>> m_frames;
+    int m_frameCount = 0;
+};

@@ -1,0 +1,44 @@
+#include "outputs/CFileOutputDlg.h"
+
+#include "resources/resource.h"
+#include "support/CRegSettings.h"
+
+#include <cstring>
+
+CFileOutputDlg::CFileOutputDlg(UINT templateId, UINT nameId, LPCSTR defaultExtension, LPCSTR filter,
+                               CWnd* parent, CRegSettings* settings)
+    : CDialog(templateId, parent), CToSelectDlg(nameId, settings), m_defaultExtension(defaultExtension),
+      m_filter(filter)
+{
+    char lastSelection[CRegSettings::ReadStringSize];
+    m_settings->ReadString(IDS_LAST_TO_SELECTION, lastSelection);
+    if (std::strcmp(lastSelection, GetName()) == 0) {
+        char fileName[CRegSettings::ReadStringSize];
+        m_fileName = m_settings->ReadString(IDS_FILE_NAME, fileName);
+    }
+}
+
+BEGIN_MESSAGE_MAP(CFileOutputDlg, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
+END_MESSAGE_MAP()
+
+void CFileOutputDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+}
+
+void CFileOutputDlg::OnBrowse()
+{
+    CFileDialog dialog(FALSE, m_defaultExtension, m_fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, m_filter, this);
+    if (dialog.DoModal() != IDOK) return;
+    m_fileName = dialog.GetPathName();
+    UpdateData(FALSE);
+}
+
+CToExecute* CFileOutputDlg::CreateExecute()
+{
+    if (m_fileName.IsEmpty()) return nullptr;
+    m_settings->WriteString(IDS_FILE_NAME, m_fileName);
+    m_settings->WriteString(IDS_LAST_TO_SELECTION, GetName());
+    return MakeExecute(m_fileName);
+}

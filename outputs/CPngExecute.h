@@ -1,0 +1,20 @@
+#pragma once
+// Output executor: each capture as a PNG file, numbered when the session takes several images.
+#include "app/CToExecute.h"
+#include "framework/CString.h"
+
+class CPngExecute : public CToExecute
+{
+public:
+    CPngExecute(CString fileName, CRegSettings* settings);
+
+    // 1 when the file was written completely, else 0. Throws the class library's
+    // CFileException* when the session's first file cannot be moved to its number.
+    int Output(CBitmap* image) override;
+
+    CString m_fullName;
+    CString m_folder;
+    CString m_extension;
+    CString m_baseName;
+    int m_count = 0;
+};

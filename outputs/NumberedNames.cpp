@@ -1,0 +1,69 @@
+#include "outputs/NumberedNames.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// Index of the last `separator` in text that is a character of its own, not the
+// trail byte of a double-byte character; npos when there is none.
+size_t FindLastCharacter(const std::string& text, char separator, UINT codePage)
+{
+    size_t found = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        if (text[i] == separator) found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+FileNameParts SplitFileName(const std::string& name)
+{
+    return SplitFileNameInCodePage(name, CP_ACP);
+}
+
+FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage)
+{
+    FileNameParts parts;
+    parts.baseName = name;
+    const size_t slash = FindLastCharacter(name, '\\', codePage);
+    if (slash != std::string::npos) {
+        parts.folder = name.substr(0, slash);
+        parts.baseName = name.substr(slash + 1);
+    }
+    const size_t dot = FindLastCharacter(parts.baseName, '.', codePage);
+    if (dot != std::string::npos) {
+        parts.extension = parts.baseName.substr(dot);
+        parts.baseName.resize(dot);
+    }
+    return parts;
+}
+
+std::string MakeNumberedName(const FileNameParts& parts, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", number);
+    std::string name;
+    if (!parts.folder.empty()) name = parts.folder + "\\";
+    return name + parts.baseName + digits + parts.extension;
+}
+
+NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int taken)
+{
+    NumberedTarget next;
+    next.target = fullName;
+    if (taken >= 1) {
+        if (taken == 1) {
+            next.moveFirst = true;
+            next.firstNumbered = MakeNumberedName(parts, 1);
+        }
+        next.target = MakeNumberedName(parts, taken + 1);
+    }
+    return next;
+}

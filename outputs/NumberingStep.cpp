@@ -1,0 +1,23 @@
+#include "outputs/NumberingStep.h"
+
+#include "framework/CFile.h"
+#include "outputs/NumberedNames.h"
+
+void SplitFileName(const CString& fileName, CString& folder, CString& baseName, CString& extension)
+{
+    const FileNameParts parts = SplitFileName(std::string(static_cast<LPCSTR>(fileName)));
+    folder = parts.folder.c_str();
+    baseName = parts.baseName.c_str();
+    extension = parts.extension.c_str();
+}
+
+CString NextFileName(const CString& fullName, const CString& folder, const CString& baseName,
+                     const CString& extension, int& count)
+{
+    const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
+                              static_cast<LPCSTR>(extension)};
+    const NumberedTarget next = NextNumberedTarget(static_cast<LPCSTR>(fullName), parts, count);
+    if (next.moveFirst) CFile::Rename(fullName, next.firstNumbered.c_str());
+    ++count;
+    return CString(next.target.c_str());
+}

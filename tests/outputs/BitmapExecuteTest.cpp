@@ -1,0 +1,148 @@
+#include "app/BitmapMath.h"
+#include "outputs/CBitmapExecute.h"
+#include "tests/outputs/OutputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using outputtest::FileExists;
+using outputtest::ScratchFolder;
+
+namespace {
+
+int DisplayFileDepth()
+{
+    HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const int depth = GetDeviceCaps(display, BITSPIXEL) * GetDeviceCaps(display, PLANES);
+    DeleteDC(display);
+    return FileDepthForDisplay(depth);
+}
+
+// Decodes a .bmp with the system's own loader and compares it with the pattern.
+void ExpectPatternFile(const std::string& path, int width, int height)
+{
+    SCOPED_TRACE(path);
+    HBITMAP loaded = static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(nullptr, loaded);
+    DIBSECTION section{};
+    ASSERT_EQ(int(sizeof section), GetObject(loaded, sizeof section, &section));
+    EXPECT_EQ(DisplayFileDepth(), section.dsBmih.biBitCount);
+    EXPECT_EQ(width, section.dsBmih.biWidth);
+    EXPECT_EQ(height, section.dsBmih.biHeight);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = -height;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, loaded, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(loaded);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(outputtest::PatternPixel(x, y), pixels[size_t(y) * width + x] & 0xFFFFFF) << x << "," << y;
+}
+
+class BitmapExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override { outputtest::MakePatternBitmap(m_image, 21, 13); }
+    ScratchFolder m_folder{"kvor_bitmap_output"};
+    CBitmap m_image;
+};
+
+TEST_F(BitmapExecuteTest, SessionNumbering)
+{
+    struct Case {
+        int images;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {1, {"test.bmp"}},
+        {2, {"test0001.bmp", "test0002.bmp"}},
+        {3, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
+        for (int i = 0; i < c.images; ++i) EXPECT_EQ(0, output.Output(&m_image));
+        EXPECT_EQ(c.images, output.m_count);
+        EXPECT_EQ(c.files, m_folder.Files()) << c.images << " images";
+        for (const auto& leaf : c.files) ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+    }
+}
+
+TEST_F(BitmapExecuteTest, NameFields)
+{
+    CBitmapExecute output("C:\\my.shots\\a.b.bmp", nullptr);
+    EXPECT_STREQ("C:\\my.shots\\a.b.bmp", output.m_fullName);
+    EXPECT_STREQ("C:\\my.shots", output.m_folder);
+    EXPECT_STREQ("a.b", output.m_baseName);
+    EXPECT_STREQ(".bmp", output.m_extension);
+    EXPECT_EQ(0, output.m_count);
+}
+
+TEST_F(BitmapExecuteTest, TenThousandthImageTakesFiveDigits)
+{
+    CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
+    output.m_count = 9999;
+    EXPECT_EQ(0, output.Output(&m_image));
+    EXPECT_EQ(std::vector<std::string>{"test10000.bmp"}, m_folder.Files());
+}
+
+// The move of the first file to number 0001 fails when that name is taken: the
+// class library's file exception leaves Output, nothing is written, and every
+// later image of the session fails the same way.
+TEST_F(BitmapExecuteTest, FailedMoveThrowsAndWritesNothing)
+{
+    CloseHandle(CreateFileA((m_folder / "test0001.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
+    EXPECT_EQ(0, output.Output(&m_image));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LONG error = 0;
+        try {
+            output.Output(&m_image);
+        } catch (CFileException* e) {
+            error = e->m_lOsError;
+            e->Delete();
+        }
+        EXPECT_EQ(ERROR_ALREADY_EXISTS, error) << "attempt " << attempt;
+        EXPECT_EQ(1, output.m_count);
+        EXPECT_EQ((std::vector<std::string>{"test.bmp", "test0001.bmp"}), m_folder.Files());
+    }
+}
+
+// A first image that could not be written (its folder does not exist) uses up its
+// number and says so; the second image's move then fails for the missing file.
+TEST_F(BitmapExecuteTest, MissingFolder)
+{
+    const std::string name = m_folder / "no such folder\\test.bmp";
+    CBitmapExecute output(name.c_str(), nullptr);
+    EXPECT_EQ(1, output.Output(&m_image));
+    EXPECT_EQ(1, output.m_count);
+    EXPECT_FALSE(FileExists(name));
+    LONG error = 0;
+    try {
+        output.Output(&m_image);
+    } catch (CFileException* e) {
+        error = e->m_lOsError;
+        e->Delete();
+    }
+    EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
+    EXPECT_EQ(1, output.m_count);
+}
+
+TEST_F(BitmapExecuteTest, LaterSessionStartsAgainAtThePlainName)
+{
+    {
+        CBitmapExecute first((m_folder / "shot.bmp").c_str(), nullptr);
+        first.Output(&m_image);
+        first.Output(&m_image);
+    }
+    CBitmapExecute second((m_folder / "shot.bmp").c_str(), nullptr);
+    EXPECT_EQ(0, second.Output(&m_image));
+    EXPECT_EQ((std::vector<std::string>{"shot.bmp", "shot0001.bmp", "shot0002.bmp"}), m_folder.Files());
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// Fixtures shared by the output tests: a settings key of their own, a scratch
+// folder, a top-level parent window, and bitmaps with a known pattern.
+#include "framework/Framework.h"
+#include "support/CRegSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace outputtest {
+
+constexpr char kSettingsName[] = "KelvoraOutputsTest";
+
+inline void DeleteSettingsKey()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string("Software\\Trevalt\\") + kSettingsName).c_str());
+}
+
+// A settings value as the registry holds it; empty when missing.
+inline std::string ReadSettingsText(UINT nameId)
+{
+    CString name;
+    name.LoadString(nameId);
+    char value[512] = "";
+    DWORD size = sizeof value;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (std::string("Software\\Trevalt\\") + kSettingsName).c_str(), 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return "";
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+        value[0] = 0;
+    RegCloseKey(key);
+    return value;
+}
+
+inline bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A fresh, empty folder under the temporary folder, removed with its files.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const char* name)
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        m_path = std::string(temp) + name;
+        Clear();
+        CreateDirectoryA(m_path.c_str(), nullptr);
+    }
+    ~ScratchFolder()
+    {
+        Clear();
+        RemoveDirectoryA(m_path.c_str());
+    }
+    std::string operator/(const char* leaf) const { return m_path + "\\" + leaf; }
+    const std::string& Path() const { return m_path; }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_path + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    void Clear() const
+    {
+        for (const auto& leaf : Files()) DeleteFileA((m_path + "\\" + leaf).c_str());
+    }
+    std::string m_path;
+};
+
+inline uint32_t PatternPixel(int x, int y)
+{
+    return (uint32_t((x * 37 + 5) & 0xFF) << 16) | (uint32_t((y * 53 + 9) & 0xFF) << 8) | ((x ^ y) * 29 & 0xFF);
+}
+
+// A display-compatible bitmap of width x height painted with PatternPixel.
+inline void MakePatternBitmap(CBitmap& bitmap, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    bitmap.Attach(CreateCompatibleBitmap(screen, width, height));
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = PatternPixel(x, y);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = -height;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    SetDIBits(screen, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+}
+
+// A hidden top-level window to parent the pages.
+class ParentWindow {
+public:
+    ParentWindow()
+    {
+        m_hwnd = CreateWindowExA(0, "STATIC", "outputs test", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
+                                 GetModuleHandle(nullptr), nullptr);
+    }
+    ~ParentWindow() { DestroyWindow(m_hwnd); }
+    ParentWindow(const ParentWindow&) = delete;
+    ParentWindow& operator=(const ParentWindow&) = delete;
+    CWnd* Wnd() const { return CWnd::FromHandle(m_hwnd); }
+
+private:
+    HWND m_hwnd;
+};
+
+} // namespace outputtest

@@ -1,0 +1,74 @@
+// The test bed itself: Wine runs our programs inside one virtual desktop, where a
+// window can become the foreground window, gets a caption, and can be read back
+// from the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/tools/Pump.h"
+
+namespace {
+
+const COLORREF kClientColour = RGB(0x12, 0x9A, 0x56);
+
+LRESULT CALLBACK SolidWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_ERASEBKGND) {
+        RECT rc;
+        GetClientRect(wnd, &rc);
+        HBRUSH brush = CreateSolidBrush(kClientColour);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+struct WindowDeleter {
+    void operator()(HWND wnd) const { DestroyWindow(wnd); }
+};
+
+} // namespace
+
+TEST(TestBed, WindowBecomesForegroundHasCaptionAndIsOnScreen)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = SolidWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KelvoraTestBedWindow";
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_TRUE(RegisterClassA(&wc));
+
+    HWND wnd = CreateWindowExA(0, wc.lpszClassName, "test bed", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               120, 140, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    std::unique_ptr<HWND__, WindowDeleter> owner(wnd);
+    SetForegroundWindow(wnd);
+    UpdateWindow(wnd);
+
+    EXPECT_TRUE(kelvora_test::PumpUntil([&] { return GetForegroundWindow() == wnd; }))
+        << "no working foreground window: is the Wine virtual desktop on?";
+
+    RECT window, client;
+    GetWindowRect(wnd, &window);
+    GetClientRect(wnd, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(wnd, &origin);
+    EXPECT_GT(origin.y - window.top, GetSystemMetrics(SM_CYCAPTION) / 2) << "no caption above the client area";
+
+    const int cx = origin.x + client.right / 2, cy = origin.y + client.bottom / 2;
+    EXPECT_TRUE(kelvora_test::PumpUntil([&] { return ScreenPixel(cx, cy) == kClientColour; }))
+        << "client colour not read back from the screen";
+    const int captionY = window.top + (origin.y - window.top) / 2;
+    EXPECT_NE(ScreenPixel(cx, captionY), kClientColour) << "caption not drawn";
+
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}

@@ -1,0 +1,500 @@
+// wintool: answers the questions about Wine's windows, clipboard and registry that the
+// X side cannot (Wine's child controls have no X windows of their own). The end-to-end
+// harness runs it under Wine and parses its one-line-per-item output.
+//
+//   wintool desktop                       desktop size; starts Wine's desktop if needed
+//   wintool windows                       every top-level window: hwnd visible x y r b "class" "title"
+//   wintool find TITLE [TIMEOUT_MS]       hwnd and rectangle of the top-level window TITLE
+//   wintool gone TITLE [TIMEOUT_MS]       waits until no top-level window has TITLE
+//   wintool children TITLE                every descendant: id hwnd visible x y r b "class" "text"
+//   wintool rect TITLE ID                 screen rectangle of the control ID: x y r b
+//   wintool text TITLE ID                 the control's text
+//   wintool state TITLE ID                visible enabled checked focused (0/1 each)
+//   wintool combo TITLE ID                selected index, then every item as index "text"
+//   wintool foreground                    hwnd "class" "title" of the foreground window
+//   wintool focus                         hwnd id "class" of the window with the focus
+//   wintool clipformats                   every clipboard format: number "name"
+//   wintool clipdib FILE.bmp              writes the clipboard's CF_DIB as a .bmp file
+//   wintool pattern X Y W H [SECONDS]     shows the test pattern at X,Y (see PatternColour)
+//   wintool regget KEY VALUE              HKCU KEY: "dword N" or "sz TEXT"; exit 2 if missing
+//   wintool regset KEY VALUE dword|sz DATA
+//   wintool reglist KEY                   every value: name type data
+//   wintool regdel KEY                    deletes KEY and its subkeys under HKCU
+// Exit codes: 0 done, 1 bad use or failure, 2 not found / timed out.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/tools/TestPattern.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "wintool: bad arguments (see the comment at the top of wintool.cpp)\n");
+    return 1;
+}
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string WindowText(HWND wnd)
+{
+    char buf[1024] = {};
+    // WM_GETTEXT works across processes for the standard controls.
+    SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return buf;
+}
+
+std::string ClassOf(HWND wnd)
+{
+    char buf[256] = {};
+    GetClassNameA(wnd, buf, sizeof buf);
+    return buf;
+}
+
+unsigned long HandleWord(HWND wnd)
+{
+    return static_cast<unsigned long>(HandleToULong(wnd));
+}
+
+struct FindData {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindTitle(HWND wnd, LPARAM param)
+{
+    auto* data = reinterpret_cast<FindData*>(param);
+    if (WindowText(wnd) == data->title) {
+        data->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTop(const char* title)
+{
+    FindData data = {title, nullptr};
+    EnumWindows(FindTitle, reinterpret_cast<LPARAM>(&data));
+    return data.found;
+}
+
+// Polls for TITLE; visible windows win over hidden ones of the same title.
+HWND WaitTop(const char* title, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HWND wnd = FindTop(title);
+        if (wnd || GetTickCount() - start >= timeoutMs)
+            return wnd;
+        Sleep(50);
+    }
+}
+
+HWND Control(const char* title, const char* idText)
+{
+    HWND top = FindTop(title);
+    if (!top) {
+        std::fprintf(stderr, "wintool: no window \"%s\"\n", title);
+        return nullptr;
+    }
+    const int id = static_cast<int>(std::strtol(idText, nullptr, 0));
+    HWND ctl = GetDlgItem(top, id);
+    if (!ctl) {
+        // Controls of child dialogs (parameter pages) are not direct children.
+        struct Search {
+            int id;
+            HWND found;
+        } search = {id, nullptr};
+        EnumChildWindows(
+            top,
+            [](HWND wnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if (GetDlgCtrlID(wnd) == s->id && IsWindowVisible(wnd)) {
+                    s->found = wnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        ctl = search.found;
+    }
+    if (!ctl)
+        std::fprintf(stderr, "wintool: no control %d in \"%s\"\n", id, title);
+    return ctl;
+}
+
+int PrintRect(HWND wnd)
+{
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right, rc.bottom);
+    return 0;
+}
+
+BOOL CALLBACK PrintTop(HWND wnd, LPARAM)
+{
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    std::printf("0x%lx %d %ld %ld %ld %ld %s %s\n", HandleWord(wnd), IsWindowVisible(wnd) ? 1 : 0, rc.left, rc.top,
+                rc.right, rc.bottom, Quoted(ClassOf(wnd)).c_str(), Quoted(WindowText(wnd)).c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK PrintChild(HWND wnd, LPARAM)
+{
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    std::printf("%d 0x%lx %d %ld %ld %ld %ld %s %s\n", GetDlgCtrlID(wnd), HandleWord(wnd), IsWindowVisible(wnd) ? 1 : 0,
+                rc.left, rc.top, rc.right, rc.bottom, Quoted(ClassOf(wnd)).c_str(), Quoted(WindowText(wnd)).c_str());
+    return TRUE;
+}
+
+int Combo(HWND combo)
+{
+    const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    std::printf("%ld\n", static_cast<long>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
+        std::string text(len > 0 ? len + 1 : 1, '\0');
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(std::strlen(text.c_str()));
+        std::printf("%ld %s\n", static_cast<long>(i), Quoted(text).c_str());
+    }
+    return 0;
+}
+
+int State(HWND ctl)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(ctl, nullptr), &info);
+    const LRESULT check = SendMessageA(ctl, BM_GETCHECK, 0, 0);
+    std::printf("%d %d %d %d\n", IsWindowVisible(ctl) ? 1 : 0, IsWindowEnabled(ctl) ? 1 : 0,
+                check == BST_CHECKED ? 1 : 0, info.hwndFocus == ctl ? 1 : 0);
+    return 0;
+}
+
+int Foreground()
+{
+    HWND wnd = GetForegroundWindow();
+    std::printf("0x%lx %s %s\n", HandleWord(wnd), Quoted(wnd ? ClassOf(wnd) : "").c_str(),
+                Quoted(wnd ? WindowText(wnd) : "").c_str());
+    return 0;
+}
+
+int Focus()
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(0, &info);
+    HWND wnd = info.hwndFocus;
+    std::printf("0x%lx %d %s\n", HandleWord(wnd), wnd ? GetDlgCtrlID(wnd) : 0, Quoted(wnd ? ClassOf(wnd) : "").c_str());
+    return 0;
+}
+
+class ClipboardLock {
+public:
+    ClipboardLock()
+    {
+        for (int i = 0; i < 50 && !open_; ++i) {
+            open_ = OpenClipboard(nullptr) != FALSE;
+            if (!open_)
+                Sleep(20);
+        }
+    }
+    ~ClipboardLock()
+    {
+        if (open_)
+            CloseClipboard();
+    }
+    ClipboardLock(const ClipboardLock&) = delete;
+    ClipboardLock& operator=(const ClipboardLock&) = delete;
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
+int ClipFormats()
+{
+    ClipboardLock lock;
+    if (!lock.IsOpen())
+        return 1;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+        char name[256] = {};
+        if (!GetClipboardFormatNameA(f, name, sizeof name)) {
+            switch (f) {
+            case CF_BITMAP: std::strcpy(name, "CF_BITMAP"); break;
+            case CF_DIB: std::strcpy(name, "CF_DIB"); break;
+            case CF_DIBV5: std::strcpy(name, "CF_DIBV5"); break;
+            case CF_PALETTE: std::strcpy(name, "CF_PALETTE"); break;
+            case CF_TEXT: std::strcpy(name, "CF_TEXT"); break;
+            default: break;
+            }
+        }
+        std::printf("%u %s\n", f, Quoted(name).c_str());
+    }
+    return 0;
+}
+
+// Colour-table size of a packed DIB, as the BITMAPINFOHEADER rules give it.
+DWORD ColourTableBytes(const BITMAPINFOHEADER& h)
+{
+    DWORD colours = h.biClrUsed;
+    if (colours == 0 && h.biBitCount <= 8)
+        colours = 1u << h.biBitCount;
+    DWORD bytes = colours * sizeof(RGBQUAD);
+    if (h.biCompression == BI_BITFIELDS)
+        bytes += 3 * sizeof(DWORD);
+    return bytes;
+}
+
+int ClipDib(const char* path)
+{
+    ClipboardLock lock;
+    if (!lock.IsOpen())
+        return 1;
+    HANDLE data = GetClipboardData(CF_DIB);
+    if (!data) {
+        std::fprintf(stderr, "wintool: no CF_DIB on the clipboard\n");
+        return 2;
+    }
+    const SIZE_T size = GlobalSize(data);
+    const void* dib = GlobalLock(data);
+    if (!dib)
+        return 1;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfSize = static_cast<DWORD>(sizeof file + size);
+    file.bfOffBits = static_cast<DWORD>(sizeof file + header->biSize + ColourTableBytes(*header));
+    bool ok = false;
+    if (FILE* f = std::fopen(path, "wb")) {
+        ok = std::fwrite(&file, sizeof file, 1, f) == 1 && std::fwrite(dib, size, 1, f) == 1;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    GlobalUnlock(data);
+    return ok ? 0 : 1;
+}
+
+LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        RECT rc;
+        GetClientRect(wnd, &rc);
+        // Pixel by pixel through a DIB section: exact colours, no brush dithering.
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = rc.right;
+        bi.bmiHeader.biHeight = -rc.bottom;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        std::vector<DWORD> pixels(static_cast<size_t>(rc.right) * rc.bottom);
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x) {
+                const COLORREF c = kelvora_test::PatternColour(x, y, rc.right, rc.bottom);
+                pixels[static_cast<size_t>(y) * rc.right + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        SetDIBitsToDevice(dc, 0, 0, rc.right, rc.bottom, 0, 0, 0, rc.bottom, pixels.data(), &bi, DIB_RGB_COLORS);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+int Pattern(int x, int y, int w, int h, int seconds)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PatternProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KelvoraTestPattern";
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassA(&wc);
+    // A caption-less popup: the client area starts exactly at (x, y).
+    HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "Kelvora test pattern",
+                               WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!wnd)
+        return 1;
+    UpdateWindow(wnd);
+    std::printf("0x%lx\n", HandleWord(wnd));
+    std::fflush(stdout);
+    SetTimer(wnd, 1, static_cast<UINT>(seconds) * 1000, [](HWND w, UINT, UINT_PTR, DWORD) { DestroyWindow(w); });
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+int RegGet(const char* key, const char* value)
+{
+    HKEY hk;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &hk) != ERROR_SUCCESS)
+        return 2;
+    BYTE data[4096] = {};
+    DWORD type = 0, size = sizeof data - 1;
+    const LONG rc = RegQueryValueExA(hk, value, nullptr, &type, data, &size);
+    RegCloseKey(hk);
+    if (rc != ERROR_SUCCESS)
+        return 2;
+    if (type == REG_DWORD)
+        std::printf("dword %lu\n", static_cast<unsigned long>(*reinterpret_cast<DWORD*>(data)));
+    else if (type == REG_SZ || type == REG_EXPAND_SZ)
+        std::printf("sz %s\n", reinterpret_cast<char*>(data));
+    else
+        std::printf("type%lu %lu\n", static_cast<unsigned long>(type), static_cast<unsigned long>(size));
+    return 0;
+}
+
+int RegSet(const char* key, const char* value, const char* type, const char* data)
+{
+    HKEY hk;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hk, nullptr) != ERROR_SUCCESS)
+        return 1;
+    LONG rc;
+    if (std::strcmp(type, "dword") == 0) {
+        const DWORD n = static_cast<DWORD>(std::strtoul(data, nullptr, 0));
+        rc = RegSetValueExA(hk, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n);
+    } else if (std::strcmp(type, "sz") == 0) {
+        rc = RegSetValueExA(hk, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                            static_cast<DWORD>(std::strlen(data) + 1));
+    } else {
+        rc = ERROR_INVALID_PARAMETER;
+    }
+    RegFlushKey(hk);
+    RegCloseKey(hk);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+int RegList(const char* key)
+{
+    HKEY hk;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &hk) != ERROR_SUCCESS)
+        return 2;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD nameLen = sizeof name, type = 0;
+        BYTE data[4096] = {};
+        DWORD size = sizeof data - 1;
+        if (RegEnumValueA(hk, i, name, &nameLen, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        if (type == REG_DWORD)
+            std::printf("%s dword %lu\n", Quoted(name).c_str(), static_cast<unsigned long>(*reinterpret_cast<DWORD*>(data)));
+        else if (type == REG_SZ)
+            std::printf("%s sz %s\n", Quoted(name).c_str(), Quoted(reinterpret_cast<char*>(data)).c_str());
+        else
+            std::printf("%s type%lu %lu\n", Quoted(name).c_str(), static_cast<unsigned long>(type),
+                        static_cast<unsigned long>(size));
+    }
+    RegCloseKey(hk);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string cmd = argv[1];
+    auto arg = [&](int i) { return i < argc ? argv[i] : nullptr; };
+    auto timeoutArg = [&](int i) { return arg(i) ? static_cast<DWORD>(std::strtoul(arg(i), nullptr, 0)) : 0u; };
+
+    if (cmd == "desktop") {
+        RECT rc;
+        GetWindowRect(GetDesktopWindow(), &rc);
+        std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right, rc.bottom);
+        return 0;
+    }
+    if (cmd == "windows") {
+        EnumWindows(PrintTop, 0);
+        return 0;
+    }
+    if (cmd == "find" && arg(2)) {
+        HWND wnd = WaitTop(arg(2), timeoutArg(3));
+        if (!wnd)
+            return 2;
+        RECT rc;
+        GetWindowRect(wnd, &rc);
+        std::printf("0x%lx %d %ld %ld %ld %ld\n", HandleWord(wnd), IsWindowVisible(wnd) ? 1 : 0, rc.left, rc.top,
+                    rc.right, rc.bottom);
+        return 0;
+    }
+    if (cmd == "gone" && arg(2)) {
+        const DWORD start = GetTickCount(), timeout = timeoutArg(3);
+        while (FindTop(arg(2))) {
+            if (GetTickCount() - start >= timeout)
+                return 2;
+            Sleep(50);
+        }
+        return 0;
+    }
+    if (cmd == "children" && arg(2)) {
+        HWND top = FindTop(arg(2));
+        if (!top)
+            return 2;
+        EnumChildWindows(top, PrintChild, 0);
+        return 0;
+    }
+    if ((cmd == "rect" || cmd == "text" || cmd == "state" || cmd == "combo") && arg(3)) {
+        HWND ctl = Control(arg(2), arg(3));
+        if (!ctl)
+            return 2;
+        if (cmd == "rect")
+            return PrintRect(ctl);
+        if (cmd == "text") {
+            std::printf("%s\n", WindowText(ctl).c_str());
+            return 0;
+        }
+        if (cmd == "state")
+            return State(ctl);
+        return Combo(ctl);
+    }
+    if (cmd == "foreground")
+        return Foreground();
+    if (cmd == "focus")
+        return Focus();
+    if (cmd == "clipformats")
+        return ClipFormats();
+    if (cmd == "clipdib" && arg(2))
+        return ClipDib(arg(2));
+    if (cmd == "pattern" && arg(5))
+        return Pattern(std::atoi(arg(2)), std::atoi(arg(3)), std::atoi(arg(4)), std::atoi(arg(5)),
+                       arg(6) ? std::atoi(arg(6)) : 60);
+    if (cmd == "regget" && arg(3))
+        return RegGet(arg(2), arg(3));
+    if (cmd == "regset" && arg(5))
+        return RegSet(arg(2), arg(3), arg(4), arg(5));
+    if (cmd == "reglist" && arg(2))
+        return RegList(arg(2));
+    if (cmd == "regdel" && arg(2)) {
+        const DWORD rc = SHDeleteKeyA(HKEY_CURRENT_USER, arg(2));
+        return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND ? 0 : 1;
+    }
+    return Usage();
+}

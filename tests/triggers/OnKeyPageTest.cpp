@@ -1,0 +1,441 @@
+// The key-combination page under Wine, with its real template: stored values and
+// defaults, key entry through the hook's notices, the radio buttons and the
+// refusals of CreateExecute. The hook is the test program's own stand-in.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "resources/resource.h"
+#include "tests/tools/Pump.h"
+#include "tests/triggers/FakeHook.h"
+#include "tests/triggers/TriggerTestBed.h"
+#include "hook/HookMessages.h"
+#include "triggers/COnKeyDlg.h"
+#include "triggers/COnKeyExecute.h"
+
+using namespace kelvora_test;
+
+namespace {
+
+const char* const kPageName = "Capture after pressing a key";
+const DWORD kMissing = 0xFFFFFFFF;
+
+// Keystroke flags of a key release with the given scan code.
+DWORD ReleaseFlags(UINT scanCode)
+{
+    return 0xC0000001 | (scanCode << 16);
+}
+
+class OnKeyPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteTestStore();
+        UseFakeHook();
+    }
+
+    void TearDown() override
+    {
+        if (m_page)
+            m_page->DestroyWindow();
+        m_page.reset();
+        m_settings.reset();
+        DeleteTestStore();
+        UseNoHook();
+    }
+
+    void StoreOwnSelection() { WriteStoreString("lastHowSelection", kPageName); }
+
+    COnKeyDlg& Open()
+    {
+        m_settings = std::make_unique<CRegSettings>(kTestStoreName);
+        m_page = std::make_unique<COnKeyDlg>(m_main.Wnd(), m_settings.get());
+        EXPECT_TRUE(m_page->Create(IDD_ON_KEY, m_main.Wnd()));
+        m_page->ShowWindow(SW_SHOW);
+        // A dialog that opens puts the focus on its first tab stop, the start box;
+        // the tests give it the focus themselves.
+        FocusAway();
+        HookCalls().clear();
+        return *m_page;
+    }
+
+    std::string StartBox() const { return ControlText(m_page->m_hWnd, IDC_START_KEY); }
+    std::string StopBox() const { return ControlText(m_page->m_hWnd, IDC_STOP_KEY); }
+    bool StopBoxEnabled() const { return IsWindowEnabled(GetDlgItem(m_page->m_hWnd, IDC_STOP_KEY)) != FALSE; }
+    int CheckedRadio() const { return m_page->GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY); }
+
+    void Focus(int id)
+    {
+        SetFocus(GetDlgItem(m_page->m_hWnd, id));
+        PumpFor(20);
+    }
+
+    // The focus leaves the page for the main window, as on a click elsewhere.
+    void FocusAway()
+    {
+        SetFocus(m_main.Handle());
+        PumpFor(20);
+    }
+
+    // The hook's notice of a released key, as it arrives: posted, then pumped.
+    void Release(UINT vk, DWORD flags)
+    {
+        PostMessageA(m_page->m_hWnd, WM_HOOK_KEY, vk, static_cast<LPARAM>(flags));
+        PumpFor(20);
+    }
+
+    void ClickRadio(int id)
+    {
+        SendMessageA(GetDlgItem(m_page->m_hWnd, id), BM_CLICK, 0, 0);
+        PumpFor(20);
+    }
+
+    std::unique_ptr<COnKeyExecute> CreateExecute()
+    {
+        CHowExecute* how = m_page->CreateExecute();
+        auto* onKey = dynamic_cast<COnKeyExecute*>(how);
+        EXPECT_EQ(how, onKey) << "the key page made another kind of executor";
+        return std::unique_ptr<COnKeyExecute>(onKey);
+    }
+
+    FakeMainDialog m_main;
+    std::unique_ptr<CRegSettings> m_settings;
+    std::unique_ptr<COnKeyDlg> m_page;
+};
+
+} // namespace
+
+TEST_F(OnKeyPage, WithoutStoredValuesShowsPrintScreenAndStopsAfterFirst)
+{
+    COnKeyDlg& page = Open();
+    EXPECT_EQ(StartBox(), "PRINTSCREEN");
+    EXPECT_EQ(StopBox(), "");
+    EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_FIRST);
+    EXPECT_FALSE(StopBoxEnabled());
+    EXPECT_EQ(page.m_keyCode, 44u);
+    EXPECT_EQ(page.m_stopKeyCode, 0u);
+    EXPECT_EQ(page.m_editing, nullptr);
+    EXPECT_EQ(page.GetName(), kPageName);
+    EXPECT_TRUE(StoreValueNames().empty()) << "opening the page writes nothing";
+}
+
+TEST_F(OnKeyPage, StoredCombinationsAreRestoredAndNamedWithStoredModifiers)
+{
+    StoreOwnSelection();
+    WriteStoreDword("keyCode", VK_F5);
+    WriteStoreDword("scanCode", ReleaseFlags(0x3F));
+    WriteStoreDword("shift", 0x80);
+    WriteStoreDword("ctrl", 0x80);
+    WriteStoreDword("alt", 0);
+    WriteStoreDword("stopKeyRadio", IDC_STOP_AFTER_KEY);
+    WriteStoreDword("stopKeyCode", 'Q');
+    WriteStoreDword("stopScanCode", ReleaseFlags(0x10));
+    WriteStoreDword("stopShift", 0);
+    WriteStoreDword("stopCtrl", 0);
+    WriteStoreDword("stopAlt", 0x80);
+    COnKeyDlg& page = Open();
+    EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
+    EXPECT_EQ(StopBox(), "ALT+Q");
+    EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_KEY);
+    EXPECT_TRUE(StopBoxEnabled());
+    EXPECT_EQ(page.m_scanCode, ReleaseFlags(0x3F));
+    EXPECT_EQ(page.m_stopScanCode, ReleaseFlags(0x10));
+}
+
+TEST_F(OnKeyPage, StoredShiftedDigitIsNamedWithTheKeyStateOfTheOpening)
+{
+    // Entered as "SHIFT+!" with Shift down; reopened with Shift up.
+    StoreOwnSelection();
+    WriteStoreDword("keyCode", '1');
+    WriteStoreDword("scanCode", ReleaseFlags(MapVirtualKeyA('1', 0)));
+    WriteStoreDword("shift", 0x80);
+    WriteStoreDword("ctrl", 0);
+    WriteStoreDword("alt", 0);
+    WriteStoreDword("stopKeyRadio", IDC_STOP_AFTER_FIRST);
+    WriteStoreDword("stopKeyCode", 0);
+    Open();
+    EXPECT_EQ(StartBox(), "SHIFT+1");
+}
+
+TEST_F(OnKeyPage, AnotherPagesSelectionKeepsTheDefaults)
+{
+    WriteStoreString("lastHowSelection", "Capture immediately after clicking on the \"Capture\" button");
+    WriteStoreDword("keyCode", VK_F5);
+    WriteStoreDword("stopKeyRadio", IDC_STOP_AFTER_KEY);
+    Open();
+    EXPECT_EQ(StartBox(), "PRINTSCREEN");
+    EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_FIRST);
+}
+
+TEST_F(OnKeyPage, OwnSelectionWithoutKeyCodeLeavesBothBoxesEmptyAndRefuses)
+{
+    StoreOwnSelection();
+    WriteStoreDword("stopKeyRadio", IDC_STOP_AFTER_FIRST);
+    COnKeyDlg& page = Open();
+    EXPECT_EQ(StartBox(), "");
+    EXPECT_EQ(StopBox(), "");
+    EXPECT_EQ(page.m_keyCode, kMissing);
+    EXPECT_EQ(page.CreateExecute(), nullptr);
+    EXPECT_EQ(StoreValueNames().size(), 2u) << "a refusal writes nothing";
+}
+
+TEST_F(OnKeyPage, StoredRadioOutsideTheRangeChecksNeitherAndRefuses)
+{
+    StoreOwnSelection();
+    WriteStoreDword("keyCode", VK_F5);
+    WriteStoreDword("stopKeyRadio", 1019);
+    COnKeyDlg& page = Open();
+    EXPECT_EQ(CheckedRadio(), 0);
+    EXPECT_FALSE(StopBoxEnabled());
+    EXPECT_EQ(page.CreateExecute(), nullptr);
+    ClickRadio(IDC_STOP_AFTER_FIRST);
+    EXPECT_NE(CreateExecute(), nullptr) << "a chosen radio lifts the refusal";
+}
+
+TEST_F(OnKeyPage, FocusArmsKeyEntryAndEachReleaseIsNamed)
+{
+    COnKeyDlg& page = Open();
+    Focus(IDC_START_KEY);
+    ASSERT_EQ(HookCalls().size(), 1u) << Describe(HookCalls());
+    EXPECT_EQ(HookCalls()[0].name, "attachEdit");
+    EXPECT_EQ(HookCalls()[0].args[0], static_cast<DWORD>(HandleToLong(page.m_hWnd)));
+    EXPECT_EQ(page.m_editing, &page.m_startText);
+
+    {
+        // Ctrl, Shift and F5 down; F5 released first.
+        HeldModifiers held(true, true, false);
+        Release(VK_F5, ReleaseFlags(0x3F));
+        EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
+        Release(VK_CONTROL, ReleaseFlags(0x1D));
+        Release(VK_SHIFT, ReleaseFlags(0x2A));
+    }
+    EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5") << "releasing the modifiers afterwards changes nothing";
+    EXPECT_EQ(page.m_keyCode, 116u);
+    EXPECT_EQ(page.m_scanCode, ReleaseFlags(0x3F));
+    EXPECT_EQ(page.m_ctrl, 0x80u);
+    EXPECT_EQ(page.m_shift, 0x80u);
+    EXPECT_EQ(page.m_alt, 0u);
+
+    // Shift released before F5: Shift's release changes nothing, F5 then stands alone.
+    {
+        HeldModifiers held(true, false, false);
+        Release(VK_SHIFT, ReleaseFlags(0x2A));
+        EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
+    }
+    Release(VK_F5, ReleaseFlags(0x3F));
+    EXPECT_EQ(StartBox(), "F5");
+    EXPECT_EQ(page.m_shift, 0u);
+    EXPECT_EQ(page.m_ctrl, 0u);
+
+    // Keys that would move the focus are keys like any other here.
+    Release(VK_TAB, ReleaseFlags(0x0F));
+    EXPECT_EQ(StartBox(), "TAB");
+    Release(VK_ESCAPE, ReleaseFlags(0x01));
+    EXPECT_EQ(StartBox(), "ESCAPE");
+    EXPECT_EQ(GetFocus(), GetDlgItem(page.m_hWnd, IDC_START_KEY));
+}
+
+TEST_F(OnKeyPage, LettersAreNamedThroughTheLayoutWithCtrlTakenOut)
+{
+    COnKeyDlg& page = Open();
+    Focus(IDC_START_KEY);
+    const DWORD flagsA = ReleaseFlags(MapVirtualKeyA('A', 0));
+    struct Case {
+        bool shift, ctrl, alt;
+        const char* text;
+    } const cases[] = {
+        {false, false, false, "A"},
+        {true, false, false, "SHIFT+A"},
+        {false, true, false, "CTRL+A"},
+        {true, true, true, "CTRL+ALT+SHIFT+A"},
+    };
+    for (const Case& c : cases) {
+        HeldModifiers held(c.shift, c.ctrl, c.alt);
+        Release('A', flagsA);
+        EXPECT_EQ(StartBox(), c.text);
+    }
+    EXPECT_EQ(page.m_keyCode, static_cast<UINT>('A'));
+
+    {
+        HeldModifiers held(true, false, false);
+        Release('1', ReleaseFlags(MapVirtualKeyA('1', 0)));
+        if (StartBox() != "SHIFT+!")
+            GTEST_SKIP() << "not a United States layout: Shift+1 gave " << StartBox();
+    }
+}
+
+TEST_F(OnKeyPage, NamelessKeyEmptiesTheBoxKeepsTheCodeAndRefuses)
+{
+    COnKeyDlg& page = Open();
+    Focus(IDC_START_KEY);
+    {
+        HeldModifiers held(false, true, false);
+        Release(VK_PRINT, ReleaseFlags(0));
+    }
+    EXPECT_EQ(StartBox(), "");
+    EXPECT_EQ(page.m_keyCode, 44u) << "the old key code stays";
+    EXPECT_EQ(page.m_ctrl, 0x80u) << "the modifier states are read all the same";
+    EXPECT_EQ(page.CreateExecute(), nullptr);
+    EXPECT_TRUE(StoreValueNames().empty());
+}
+
+TEST_F(OnKeyPage, StopBoxEditsTheStopSetAndLosingFocusDisarms)
+{
+    COnKeyDlg& page = Open();
+    ClickRadio(IDC_STOP_AFTER_KEY);
+    ASSERT_TRUE(StopBoxEnabled());
+    Focus(IDC_START_KEY);
+    Focus(IDC_STOP_KEY);
+    EXPECT_EQ(Describe(HookCalls()), "attachEdit(" + std::to_string(HandleToLong(page.m_hWnd)) +
+                                         ") detachEdit() attachEdit(" +
+                                         std::to_string(HandleToLong(page.m_hWnd)) + ") ");
+    {
+        HeldModifiers held(false, false, true);
+        Release(VK_END, ReleaseFlags(0x4F) | 0x01000000);
+    }
+    EXPECT_EQ(StopBox(), "ALT+END");
+    EXPECT_EQ(StartBox(), "PRINTSCREEN");
+    EXPECT_EQ(page.m_stopKeyCode, static_cast<UINT>(VK_END));
+    EXPECT_EQ(page.m_stopScanCode, ReleaseFlags(0x4F) | 0x01000000);
+    EXPECT_EQ(page.m_stopAlt, 0x80u);
+
+    HookCalls().clear();
+    FocusAway();
+    EXPECT_EQ(Describe(HookCalls()), "detachEdit() ");
+    EXPECT_EQ(page.m_editing, nullptr);
+    // A notice queued before the hook was told to stop changes nothing.
+    Release(VK_HOME, ReleaseFlags(0x47));
+    EXPECT_EQ(StopBox(), "ALT+END");
+    EXPECT_EQ(StartBox(), "PRINTSCREEN");
+}
+
+TEST_F(OnKeyPage, WithoutHookExportsTheBoxTakesFocusAndNothingIsCalled)
+{
+    Open();
+    UseNoHook();
+    Focus(IDC_START_KEY);
+    FocusAway();
+    EXPECT_TRUE(HookCalls().empty());
+}
+
+TEST_F(OnKeyPage, RadioButtonsEnableTheStopBoxAndKeepItsText)
+{
+    COnKeyDlg& page = Open();
+    ClickRadio(IDC_STOP_AFTER_KEY);
+    EXPECT_TRUE(StopBoxEnabled());
+    Focus(IDC_STOP_KEY);
+    Release(VK_F9, ReleaseFlags(0x43));
+    FocusAway();
+    ClickRadio(IDC_STOP_AFTER_FIRST);
+    EXPECT_FALSE(StopBoxEnabled());
+    EXPECT_EQ(StopBox(), "F9");
+    EXPECT_EQ(page.m_stopText, "F9");
+}
+
+TEST_F(OnKeyPage, CreateExecuteRefusesIncompleteChoices)
+{
+    struct Case {
+        bool clearStart;
+        int radio;        // 0: none checked
+        bool withStop;
+        bool made;
+    } const cases[] = {
+        {false, IDC_STOP_AFTER_FIRST, false, true},
+        {false, IDC_STOP_AFTER_FIRST, true, true},
+        {false, IDC_STOP_AFTER_KEY, true, true},
+        {false, IDC_STOP_AFTER_KEY, false, false},
+        {false, 0, true, false},
+        {true, IDC_STOP_AFTER_FIRST, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("radio " + std::to_string(c.radio) + (c.clearStart ? ", no start" : "") +
+                     (c.withStop ? ", stop F9" : ", no stop"));
+        DeleteTestStore();
+        COnKeyDlg& page = Open();
+        if (c.withStop) {
+            page.m_editing = &page.m_stopText;
+            page.NameKey(VK_F9, ReleaseFlags(0x43), FALSE);
+            page.m_editing = nullptr;
+        }
+        if (c.clearStart) {
+            page.m_editing = &page.m_startText;
+            page.NameKey(VK_PRINT, 0, FALSE);
+            page.m_editing = nullptr;
+        }
+        page.CheckRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY, c.radio);
+        std::unique_ptr<CHowExecute> made(page.CreateExecute());
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_EQ(StoreValueNames().empty(), !c.made) << "values are written exactly when an executor is made";
+        page.DestroyWindow();
+    }
+}
+
+TEST_F(OnKeyPage, CreateExecuteStoresTwelveValuesAndHandsOnBothCombinations)
+{
+    Open();
+    ClickRadio(IDC_STOP_AFTER_KEY);
+    Focus(IDC_STOP_KEY);
+    {
+        HeldModifiers held(true, false, false);
+        Release(VK_F6, ReleaseFlags(0x40));
+    }
+    Focus(IDC_START_KEY);
+    {
+        HeldModifiers held(true, true, false);
+        Release(VK_F5, ReleaseFlags(0x3F));
+    }
+    FocusAway();
+    // Back to "Stop after first capture": the stop combination still goes along.
+    ClickRadio(IDC_STOP_AFTER_FIRST);
+
+    std::unique_ptr<COnKeyExecute> execute = CreateExecute();
+    ASSERT_NE(execute, nullptr);
+    EXPECT_EQ(execute->m_keyText, "CTRL+SHIFT+F5");
+    EXPECT_EQ(execute->m_keyCode, 116u);
+    EXPECT_EQ(execute->m_shift, 0x80u);
+    EXPECT_EQ(execute->m_ctrl, 0x80u);
+    EXPECT_EQ(execute->m_alt, 0u);
+    EXPECT_TRUE(execute->m_stopAfterFirst);
+    EXPECT_EQ(execute->m_captureCount, 0);
+    EXPECT_EQ(execute->m_captureLimit, 0);
+    EXPECT_EQ(execute->m_stopKeyCode, 117u);
+    EXPECT_EQ(execute->m_stopShift, 0x80u);
+    EXPECT_EQ(execute->m_stopCtrl, 0u);
+    EXPECT_EQ(execute->m_stopAlt, 0u);
+    EXPECT_EQ(execute->m_targetWnd, m_main.Handle());
+    EXPECT_EQ(execute->m_settings, m_settings.get());
+
+    struct Stored {
+        const char* name;
+        DWORD value;
+    } const stored[] = {
+        {"keyCode", 116},
+        {"scanCode", ReleaseFlags(0x3F)},
+        {"shift", 0x80},
+        {"ctrl", 0x80},
+        {"alt", 0},
+        {"stopKeyRadio", IDC_STOP_AFTER_FIRST},
+        {"stopKeyCode", 117},
+        {"stopScanCode", ReleaseFlags(0x40)},
+        {"stopShift", 0x80},
+        {"stopCtrl", 0},
+        {"stopAlt", 0},
+    };
+    for (const Stored& s : stored) {
+        DWORD value = 0;
+        EXPECT_TRUE(ReadStoreDword(s.name, &value)) << s.name;
+        EXPECT_EQ(value, s.value) << s.name;
+    }
+    EXPECT_EQ(ReadStoreString("lastHowSelection"), kPageName);
+    EXPECT_EQ(StoreValueNames().size(), 12u);
+
+    // The written values bring the same page back at the next start.
+    m_page->DestroyWindow();
+    COnKeyDlg& again = Open();
+    EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
+    EXPECT_EQ(StopBox(), "SHIFT+F6");
+    EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_FIRST);
+    EXPECT_FALSE(StopBoxEnabled());
+    EXPECT_EQ(again.m_stopKeyCode, 117u);
+}
