@@ -7,13 +7,20 @@
 #include "app/CWhatExecute.h"
 #include "app/CWhatSelectDlg.h"
 #include "app/CWizardContainerDlg.h"
+#include "app/CWizardDlg.h"
 #include "app/MainDialogMath.h"
 #include "hook/HookMessages.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CBitmapDlg.h"
 #include "outputs/CClipboardDlg.h"
+#include "outputs/CGifDlg.h"
+#include "outputs/CJpgDlg.h"
+#include "outputs/CPngDlg.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
+#include "triggers/CImmediateDlg.h"
+#include "triggers/CImmediateExecute.h"
+#include "triggers/COnKeyDlg.h"
 
 #include <memory>
 
@@ -122,12 +129,18 @@ BOOL CKelDlg::OnInitDialog()
     }
     OnWhatSelChange();
 
+    // The key trigger comes first and so is the default.
+    AddPage(m_howCombo, m_onKeyDlg, new COnKeyDlg(this, m_settings), IDD_ON_KEY);
+    AddPage(m_howCombo, m_immediateDlg, new CImmediateDlg(this, m_settings), IDD_IMMEDIATE);
     RestoreSelection(m_howCombo, IDS_LAST_HOW_SELECTION);
     OnHowSelChange();
 
     AddPage(m_toCombo, m_bitmapDlg, new CBitmapDlg(this, m_settings), IDD_BITMAP);
     AddPage(m_toCombo, m_clipboardDlg, new CClipboardDlg(this, m_settings), IDD_CLIPBOARD);
     AddPage(m_toCombo, m_animatedGifDlg, new CAnimatedGifDlg(this, m_settings), IDD_ANIMATED_GIF);
+    AddPage(m_toCombo, m_gifDlg, new CGifDlg(this, m_settings), IDD_GIF);
+    AddPage(m_toCombo, m_jpgDlg, new CJpgDlg(this, m_settings), IDD_JPG);
+    AddPage(m_toCombo, m_pngDlg, new CPngDlg(this, m_settings), IDD_PNG);
     RestoreSelection(m_toCombo, IDS_LAST_TO_SELECTION);
     OnToSelChange();
 
@@ -323,12 +336,19 @@ LRESULT CKelDlg::OnCaptureNow(WPARAM, LPARAM)
     if (!SessionRunning() || m_stopPending)
         return 0;
     SessionCall call(*this);
+    const CWizardDlg* pageBefore = m_container->GetPage();
     CBitmap bitmap;
     CBitmap* image = m_whatExecute->Capture(&bitmap, m_container);
     if (image) {
         m_toExecute->Output(image);
         m_howExecute->OnCaptured(m_container, m_whatExecute);
+        return 0;
     }
+    // The immediate trigger ends its session only after an image. A step that gave
+    // none without beginning a selection (a selecting source shows its wizard page
+    // when it begins one) would leave a session that nothing on the screen can end.
+    if (dynamic_cast<CImmediateExecute*>(m_howExecute) && m_container->GetPage() == pageBefore)
+        PostMessage(WM_STOP_SESSION);
     return 0;
 }
 

@@ -49,7 +49,10 @@ BOOL CWizardContainerDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return TRUE;
+    // FALSE: no default focus. The window has no control to focus, and Wine would
+    // focus (and so activate) the hidden window itself; it must never take the
+    // activation from the window the user works in.
+    return FALSE;
 }
 
 void CWizardContainerDlg::SetPage(CWizardDlg* page)

@@ -15,8 +15,9 @@ constexpr unsigned kTableSize = 1u << kMaxCodeBits;
 // An encoder that stops adding strings at 4095 keeps every decoder's table
 // below its 4096-entry limit.
 constexpr unsigned kLastEntry = kTableSize - 1;
+// A table entry is 16 bits: the code and, above it, the epoch it was made in.
 constexpr unsigned kEpochShift = kMaxCodeBits;
-constexpr uint32_t kEpochLimit = 1u << (32 - kEpochShift);
+constexpr uint32_t kEpochLimit = 1u << (16 - kEpochShift);
 
 } // namespace
 
@@ -102,6 +103,7 @@ void GifImageDataWriter::NextEpoch()
 {
     if (m_lzwTable.empty())
         m_lzwTable.assign(static_cast<size_t>(kTableSize) << 8, 0);
+    // Only every 15th clear code costs a pass over the table.
     if (++m_epoch == kEpochLimit) {
         std::fill(m_lzwTable.begin(), m_lzwTable.end(), 0);
         m_epoch = 1;
@@ -119,7 +121,7 @@ void GifImageDataWriter::WriteLzw(CodeSink& sink, const ImageRows& indices)
         return;
     }
 
-    uint32_t* table = m_lzwTable.data();
+    uint16_t* table = m_lzwTable.data();
     uint32_t tag = m_epoch << kEpochShift;
     unsigned prefix = indices.Row(0)[0];
     uint32_t x = 1;
@@ -127,7 +129,9 @@ void GifImageDataWriter::WriteLzw(CodeSink& sink, const ImageRows& indices)
         const uint8_t* row = indices.Row(y);
         for (; x < indices.width; ++x) {
             const unsigned pixel = row[x];
-            const size_t key = (static_cast<size_t>(prefix) << 8) | pixel;
+            // Pixel-major: the strings extended by one colour sit together, so runs
+            // and the few colours of screen content stay in cache.
+            const size_t key = (static_cast<size_t>(pixel) << kMaxCodeBits) | prefix;
             const uint32_t entry = table[key];
             if ((entry & ~(kTableSize - 1)) == tag) {
                 prefix = entry & (kTableSize - 1);
@@ -138,7 +142,7 @@ void GifImageDataWriter::WriteLzw(CodeSink& sink, const ImageRows& indices)
             if (nextCode >= (1u << width) && width < kMaxCodeBits)
                 ++width;
             if (nextCode < kLastEntry) {
-                table[key] = tag | nextCode++;
+                table[key] = static_cast<uint16_t>(tag | nextCode++);
             } else {
                 sink.Put(kClearCode, width);
                 width = kMinCodeSize + 1;

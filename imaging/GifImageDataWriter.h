@@ -34,8 +34,8 @@ private:
     void WriteRuns(CodeSink& sink, const ImageRows& indices, bool plain);
     void NextEpoch();
 
-    // Dense string table indexed by (prefix code << 8 | pixel). An entry is
-    // valid only when it carries the current epoch, so a clear code costs no memset.
-    std::vector<uint32_t> m_lzwTable;
+    // Dense string table indexed by (pixel << 12 | prefix code). An entry is
+    // valid only when it carries the current epoch, so most clear codes cost no memset.
+    std::vector<uint16_t> m_lzwTable;
     uint32_t m_epoch;
 };

@@ -237,3 +237,60 @@ TEST(Dialog, RadioButtonsReportTheFirstCheckedOrZero)
     dialog.CheckRadioButton(IDC_PROBE_RADIO1, IDC_PROBE_RADIO2, 1234);
     EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_PROBE_RADIO1, IDC_PROBE_RADIO2), 0);
 }
+
+namespace
+{
+class CPaintProbe : public CDialog
+{
+public:
+    CPaintProbe() : CDialog(IDD_PROBE) {}
+    int m_paints = 0;
+    int m_helps = 0;
+    HICON m_icon = ::LoadIcon(nullptr, IDI_APPLICATION);
+
+protected:
+    void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++m_paints;
+    }
+    HCURSOR OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); }
+    BOOL OnHelpInfo(HELPINFO*)
+    {
+        ++m_helps;
+        return FALSE;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintProbe, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+}
+
+TEST(Dialog, WindowMessageHandlersPaintAndAnswerDirectly)
+{
+    CPaintProbe dialog;
+    ASSERT_TRUE(dialog.Create(IDD_PROBE, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.UpdateWindow();
+    dialog.m_paints = 0;
+
+    dialog.Invalidate(FALSE);
+    dialog.UpdateWindow();
+    EXPECT_EQ(dialog.m_paints, 1);
+    // The paint context ended painting: nothing is left to update.
+    RECT update;
+    EXPECT_FALSE(dialog.GetUpdateRect(&update));
+
+    // WM_QUERYDRAGICON answers straight from the dialog procedure.
+    EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dialog.m_icon));
+
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    dialog.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    EXPECT_EQ(dialog.m_helps, 1);
+}

@@ -26,6 +26,7 @@ const ImageCase kImages[] = {
     {"run_past_table", [] { return SolidImage(4099, 3, 200); }},
     {"run_fills_table", [] { return SolidImage(4000, 2000, 0); }},
     {"noise", [] { return NoiseImage(257, 263, 1); }},
+    {"noise_dozens_of_clears", [] { return NoiseImage(1000, 400, 6); }},
     {"distinct_strings", [] { return StringsImage(1021, 67); }},
     {"screen_1920x1080", [] { return ScreenImage(1920, 1080, 3); }},
 };

@@ -9,6 +9,7 @@
 #include <olectl.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -88,11 +89,13 @@ std::string ClassName(HWND wnd)
     return buffer;
 }
 
+// Where the dialog manager puts a control: it scales the position and the size each
+// on its own, so the right edge is not always the scaled x + width.
 RECT DialogUnitsToPixels(HWND dlg, short x, short y, short cx, short cy)
 {
-    RECT r = {x, y, x + cx, y + cy};
+    RECT r = {x, y, cx, cy};
     MapDialogRect(dlg, &r);
-    return r;
+    return {r.left, r.top, r.left + r.right, r.top + r.bottom};
 }
 
 RECT RectInParent(HWND child, HWND parent)
@@ -125,9 +128,12 @@ std::vector<DWORD> CopyScreen(const RECT& r)
     return pixels;
 }
 
-// Writes a 32-bit top-down .bmp for a person to look at.
-void SaveBmp(const std::string& path, const std::vector<DWORD>& pixels, int w, int h)
+// Writes a 32-bit top-down .bmp for a person to look at. GDI leaves the fourth byte
+// 0 where it drew text, which viewers take for transparency, so it is set opaque.
+void SaveBmp(const std::string& path, std::vector<DWORD> pixels, int w, int h)
 {
+    for (DWORD& p : pixels)
+        p |= 0xFF000000;
     BITMAPINFOHEADER info = {};
     info.biSize = sizeof info;
     info.biWidth = w;
@@ -153,10 +159,8 @@ void ShowAndSettle(HWND wnd)
 {
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    kelvora_test::PumpUntil([&] {
-        RECT update;
-        return IsWindowVisible(wnd) && !GetUpdateRect(wnd, &update, FALSE);
-    });
+    // Controls paint after their dialog: wait until no window of the thread needs painting.
+    kelvora_test::PumpUntil([&] { return IsWindowVisible(wnd) && !(GetQueueStatus(QS_PAINT) & QS_PAINT); });
     GdiFlush();
 }
 
@@ -223,10 +227,10 @@ TEST_P(TemplateWindowTest, CreatesWithEveryControl)
         const RECT expected = DialogUnitsToPixels(dlg.get(), c.x, c.y, c.cx, c.cy);
         EXPECT_EQ(at.left, expected.left);
         EXPECT_EQ(at.top, expected.top);
-        // A combo box's height is its closed height, and image statics take the
-        // size of their image; everything else is exactly where the template says.
-        const bool sizedBySelf = SameText(c.className, "ComboBox") || c.iconId ||
-                                 ((c.style & SS_TYPEMASK) == SS_BITMAP && SameText(c.className, "Static"));
+        // A combo box's height is its closed height, and an icon static takes the size
+        // of its icon; everything else is exactly where the template says, the step
+        // picture placeholders included (they have no image, so they keep their size).
+        const bool sizedBySelf = SameText(c.className, "ComboBox") || c.iconId;
         if (!sizedBySelf) {
             EXPECT_EQ(at.right, expected.right);
             EXPECT_EQ(at.bottom, expected.bottom);
@@ -245,6 +249,14 @@ TEST_P(TemplateWindowTest, CreatesWithEveryControl)
     const std::vector<DWORD> pixels = CopyScreen(onScreen);
     const std::set<DWORD> colours(pixels.begin(), pixels.end());
     EXPECT_GE(colours.size(), 3u) << "the window looks blank";
+    const bool hasText = std::any_of(want.controls.begin(), want.controls.end(),
+                                     [](const ExpectedControl& c) { return c.text && *c.text; });
+    if (hasText) {
+        const auto dark = std::count_if(pixels.begin(), pixels.end(), [](DWORD p) {
+            return ((p >> 16) & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && (p & 0xFF) < 64;
+        });
+        EXPECT_GT(dark, 20) << "no text drawn";
+    }
     CreateDirectoryA(KELVORA_SHOTS_DIR, nullptr);
     SaveBmp(std::string(KELVORA_SHOTS_DIR) + "\\" + std::to_string(want.id) + ".bmp", pixels,
             onScreen.right - onScreen.left, onScreen.bottom - onScreen.top);
@@ -392,19 +404,21 @@ TEST(Icons, AreaIconIsADashedFrameWithACrossHairOnATransparentGround)
     EXPECT_TRUE(opaqueBlack(22, 27));
 }
 
-TEST(Icons, CommonControlsSixAreActive)
+// The manifest makes the loader bind comctl32 to the side-by-side common controls 6,
+// not to the system folder's version 5.
+TEST(Manifest, BindsCommonControlsSix)
 {
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
     HMODULE comctl = GetModuleHandleA("comctl32.dll");
     ASSERT_NE(comctl, nullptr);
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
-        reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
-    ASSERT_NE(getVersion, nullptr);
-    DLLVERSIONINFO version = {};
-    version.cbSize = sizeof version;
-    ASSERT_EQ(getVersion(&version), S_OK);
-    EXPECT_EQ(version.dwMajorVersion, 6u) << "the manifest did not select common controls 6";
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(comctl, path, MAX_PATH);
+    std::string lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(lower.find("microsoft.windows.common-controls"), std::string::npos) << path;
+    EXPECT_NE(lower.find("_6.0."), std::string::npos) << path;
 }
 
 namespace {

@@ -70,18 +70,29 @@ TEST_F(SelectionFeedbackTest, BandHatchesOutsideFramesTheEdgesAndLabelsTheMiddle
     DrawBandOnScreen(dc.get(), selection, &excluded);
     const ScreenPixels after = GrabScreen();
 
+    // The border runs leave the corners clockwise; a run with a negative extent
+    // covers its starting pixel and those before it, as PatBlt does on Windows.
+    const RECT runs[] = {
+        {100, 50, 300, 51},  // top, rightwards from the top-left corner
+        {100, 51, 101, 201}, // left, upwards from (100, 200)
+        {299, 50, 300, 200}, // right, downwards from the top-right corner
+        {101, 199, 301, 200}, // bottom, leftwards from (300, 199)
+    };
     long hatchLines = 0, hatchGround = 0;
     RECT labels = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < after.height; ++y) {
         for (int x = 0; x < after.width; ++x) {
-            const uint32_t was = m_before.at(x, y), now = after.at(x, y);
+            int border = 0;
+            for (const RECT& run : runs)
+                border += In(run, x, y);
+            const uint32_t was = m_before.at(x, y);
+            const uint32_t now = after.at(x, y) ^ (border % 2 && !In(excluded, x, y) ? 0xFFFFFF : 0);
             if (In(excluded, x, y)) {
                 ASSERT_EQ(now, was) << "drawn on the excluded rectangle at " << x << "," << y;
             } else if (!In(selection, x, y)) {
                 ASSERT_TRUE(now == kHatched || now == kInverted) << "no hatch at " << x << "," << y;
                 (now == kHatched ? hatchLines : hatchGround)++;
-            } else if (x > selection.left && x < selection.right - 1 && y > selection.top && y < selection.bottom - 1 &&
-                       now != was) {
+            } else if (now != was) {
                 ASSERT_EQ(now, kInverted) << "label pixel not inverted at " << x << "," << y;
                 labels.left = std::min<LONG>(labels.left, x);
                 labels.top = std::min<LONG>(labels.top, y);
@@ -92,19 +103,8 @@ TEST_F(SelectionFeedbackTest, BandHatchesOutsideFramesTheEdgesAndLabelsTheMiddle
     }
     EXPECT_GT(hatchLines, 0);
     EXPECT_GT(hatchGround, 0);
-
-    // The border: every edge pixel inverted, except the four corners that two runs
-    // cover.
-    for (int x = selection.left + 1; x < selection.right - 1; ++x) {
-        EXPECT_EQ(after.at(x, selection.top), kInverted) << x;
-        EXPECT_EQ(after.at(x, selection.bottom - 1), kInverted) << x;
-    }
-    for (int y = selection.top + 1; y < selection.bottom - 1; ++y) {
-        EXPECT_EQ(after.at(selection.left, y), kInverted) << y;
-        EXPECT_EQ(after.at(selection.right - 1, y), kInverted) << y;
-    }
-    for (POINT corner : {POINT{100, 50}, POINT{299, 50}, POINT{100, 199}, POINT{299, 199}})
-        EXPECT_EQ(after.at(corner.x, corner.y), Rgb(kGround)) << corner.x << "," << corner.y;
+    EXPECT_EQ(after.at(200, 50), kInverted) << "no top border";
+    EXPECT_EQ(after.at(299, 125), kInverted) << "no right border";
 
     // Two lines of text centred on the selection.
     ASSERT_LT(labels.left, labels.right) << "no label drawn";
@@ -126,8 +126,9 @@ TEST_F(SelectionFeedbackTest, BandWithoutExclusionAndBeyondTheScreenRestores)
         DrawBandOnScreen(dc.get(), selection, nullptr);
         const ScreenPixels after = GrabScreen();
         EXPECT_GT(CountDifferences(after), 0);
-        if (selection.right > 1024) // nothing to the right or below a band that leaves the screen
+        if (selection.right > 1024) { // nothing to the right of or below a band that leaves the screen
             EXPECT_EQ(after.at(1000, 720), Rgb(kGround));
+        }
         DrawBandOnScreen(dc.get(), selection, nullptr);
         EXPECT_EQ(CountDifferences(GrabScreen()), 0);
     }

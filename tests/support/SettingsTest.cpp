@@ -203,3 +203,17 @@ TEST_F(SettingsTest, ChildStoreUsesTheParentsNameUnderTheRoot)
     EXPECT_EQ(child.ReadDword(IDS_NUMBER_VALUE), 42u);
     EXPECT_EQ(parent.ReadDword(IDS_NUMBER_VALUE), 0xFFFFFFFFu);
 }
+
+TEST(SettingsWithoutKey, ReadsGiveDefaultsAndWritesAreLostQuietly)
+{
+    // Longer than a key name may be: the key cannot be created.
+    std::string name(300, 'n');
+    CRegSettings settings(name.c_str());
+    settings.WriteDword(IDS_NUMBER_VALUE, 5);
+    settings.WriteString(IDS_TEXT_VALUE, "lost");
+    settings.Flush();
+    EXPECT_EQ(settings.ReadDword(IDS_NUMBER_VALUE), 0xFFFFFFFFu);
+    char buffer[200];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_STREQ(settings.ReadString(IDS_TEXT_VALUE, buffer), "");
+}

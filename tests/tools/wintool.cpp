@@ -16,6 +16,10 @@
 //   wintool clipformats                   every clipboard format: number "name"
 //   wintool clipdib FILE.bmp              writes the clipboard's CF_DIB as a .bmp file
 //   wintool pattern X Y W H [SECONDS]     shows the test pattern at X,Y (see PatternColour)
+//   wintool form [SECONDS]                a small window with a button (1001, counts its clicks
+//                                         in its text), an edit (1002), a drop-down list (1003:
+//                                         alpha beta gamma delta) and a check box (1004)
+//   wintool close TITLE                   posts WM_CLOSE to the top-level window TITLE
 //   wintool regget KEY VALUE              HKCU KEY: "dword N" or "sz TEXT"; exit 2 if missing
 //   wintool regset KEY VALUE dword|sz DATA
 //   wintool reglist KEY                   every value: name type data
@@ -58,7 +62,7 @@ std::string WindowText(HWND wnd)
 {
     char buf[1024] = {};
     // WM_GETTEXT works across processes for the standard controls.
-    SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 1000, nullptr);
     return buf;
 }
 
@@ -79,10 +83,18 @@ struct FindData {
     HWND found;
 };
 
+// A top-level window's title without a message: a hung or busy window cannot stall the search.
+std::string TitleOf(HWND wnd)
+{
+    char buf[1024] = {};
+    GetWindowTextA(wnd, buf, sizeof buf);
+    return buf;
+}
+
 BOOL CALLBACK FindTitle(HWND wnd, LPARAM param)
 {
     auto* data = reinterpret_cast<FindData*>(param);
-    if (WindowText(wnd) == data->title) {
+    if (TitleOf(wnd) == data->title) {
         data->found = wnd;
         return FALSE;
     }
@@ -154,7 +166,7 @@ BOOL CALLBACK PrintTop(HWND wnd, LPARAM)
     RECT rc;
     GetWindowRect(wnd, &rc);
     std::printf("0x%lx %d %ld %ld %ld %ld %s %s\n", HandleWord(wnd), IsWindowVisible(wnd) ? 1 : 0, rc.left, rc.top,
-                rc.right, rc.bottom, Quoted(ClassOf(wnd)).c_str(), Quoted(WindowText(wnd)).c_str());
+                rc.right, rc.bottom, Quoted(ClassOf(wnd)).c_str(), Quoted(TitleOf(wnd)).c_str());
     return TRUE;
 }
 
@@ -172,10 +184,12 @@ int Combo(HWND combo)
     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     std::printf("%ld\n", static_cast<long>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
     for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
-        std::string text(len > 0 ? len + 1 : 1, '\0');
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
-        text.resize(std::strlen(text.c_str()));
+        // The wide form: Wine hands the ANSI form's text across processes as UTF-16.
+        const LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+        std::wstring wide(len > 0 ? len + 1 : 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&wide[0]));
+        char text[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text, sizeof text - 1, nullptr, nullptr);
         std::printf("%ld %s\n", static_cast<long>(i), Quoted(text).c_str());
     }
     return 0;
@@ -196,7 +210,7 @@ int Foreground()
 {
     HWND wnd = GetForegroundWindow();
     std::printf("0x%lx %s %s\n", HandleWord(wnd), Quoted(wnd ? ClassOf(wnd) : "").c_str(),
-                Quoted(wnd ? WindowText(wnd) : "").c_str());
+                Quoted(wnd ? TitleOf(wnd) : "").c_str());
     return 0;
 }
 
@@ -351,6 +365,68 @@ int Pattern(int x, int y, int w, int h, int seconds)
     return 0;
 }
 
+LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == 1001 && HIWORD(wParam) == BN_CLICKED) {
+        const int clicks = static_cast<int>(GetWindowLongPtrA(wnd, GWLP_USERDATA)) + 1;
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, clicks);
+        char text[32];
+        std::snprintf(text, sizeof text, "clicked %d", clicks);
+        SetDlgItemTextA(wnd, 1001, text);
+        return 0;
+    }
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+int RunUntilClosed(HWND wnd, int seconds)
+{
+    SetTimer(wnd, 1, static_cast<UINT>(seconds) * 1000, [](HWND w, UINT, UINT_PTR, DWORD) { DestroyWindow(w); });
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageA(wnd, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+int Form(int seconds)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KelvoraHarnessForm";
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowExA(WS_EX_CONTROLPARENT, wc.lpszClassName, "Kelvora harness form",
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 150, 320, 260, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+    if (!wnd)
+        return 1;
+    auto child = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+        return CreateWindowExA(std::strcmp(cls, "EDIT") == 0 ? WS_EX_CLIENTEDGE : 0, cls, text,
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h, wnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
+    };
+    child("BUTTON", "not clicked", BS_PUSHBUTTON, 1001, 20, 20, 120, 28);
+    child("EDIT", "", ES_AUTOHSCROLL, 1002, 20, 60, 200, 24);
+    HWND combo = child("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 1003, 20, 100, 200, 150);
+    for (const char* item : {"alpha", "beta", "gamma", "delta"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    child("BUTTON", "tick me", BS_AUTOCHECKBOX, 1004, 20, 140, 120, 24);
+    SetForegroundWindow(wnd);
+    std::printf("0x%lx\n", HandleWord(wnd));
+    std::fflush(stdout);
+    return RunUntilClosed(wnd, seconds);
+}
+
 int RegGet(const char* key, const char* value)
 {
     HKEY hk;
@@ -486,6 +562,12 @@ int main(int argc, char** argv)
     if (cmd == "pattern" && arg(5))
         return Pattern(std::atoi(arg(2)), std::atoi(arg(3)), std::atoi(arg(4)), std::atoi(arg(5)),
                        arg(6) ? std::atoi(arg(6)) : 60);
+    if (cmd == "form")
+        return Form(arg(2) ? std::atoi(arg(2)) : 60);
+    if (cmd == "close" && arg(2)) {
+        HWND wnd = FindTop(arg(2));
+        return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;
+    }
     if (cmd == "regget" && arg(3))
         return RegGet(arg(2), arg(3));
     if (cmd == "regset" && arg(5))

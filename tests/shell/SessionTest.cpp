@@ -1,0 +1,336 @@
+// The main dialog's session control with scripted executors: an end-session that
+// arrives while a session call is under way, capture-now inside a drain, messages
+// without a session, and a click on "Capture" while a session runs.
+#include <gtest/gtest.h>
+
+#include "app/CHowExecute.h"
+#include "app/CKelDlg.h"
+#include "app/CToExecute.h"
+#include "app/CWhatExecute.h"
+#include "app/CWizardContainerDlg.h"
+#include "app/CWizardDlg.h"
+#include "hook/HookMessages.h"
+#include "resources/resource.h"
+#include "tests/tools/Pump.h"
+#include "triggers/CImmediateExecute.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class ScriptedWhat : public CWhatExecute
+{
+public:
+    using Script = std::function<CBitmap*(CBitmap* target, CWizardContainerDlg* container)>;
+    ScriptedWhat(Journal& journal, Script script) : CWhatExecute(FALSE, nullptr), m_journal(journal), m_script(std::move(script)) {}
+    ~ScriptedWhat() override { m_journal.push_back("~what"); }
+
+    CBitmap* Capture(CBitmap* target, CWizardContainerDlg* container) override
+    {
+        m_journal.push_back("what.Capture");
+        return m_script ? m_script(target, container) : nullptr;
+    }
+    CString Describe() override { return CString("will capture nothing."); }
+    void End() override { m_journal.push_back("what.End"); }
+
+private:
+    Journal& m_journal;
+    Script m_script;
+};
+
+class ScriptedHow : public CHowExecute
+{
+public:
+    using Script = std::function<void(CWizardContainerDlg* container)>;
+    ScriptedHow(Journal& journal, Script start) : CHowExecute(nullptr, nullptr), m_journal(journal), m_start(std::move(start)) {}
+    ~ScriptedHow() override { m_journal.push_back("~how"); }
+
+    int OnCaptured(CWizardContainerDlg*, CWhatExecute*) override
+    {
+        m_journal.push_back("how.OnCaptured");
+        return 1;
+    }
+    int Start(CWizardContainerDlg* container, CWhatExecute*) override
+    {
+        m_journal.push_back("how.Start");
+        if (m_start)
+            m_start(container);
+        return 1;
+    }
+    int End() override
+    {
+        m_journal.push_back("how.End");
+        return 1;
+    }
+
+private:
+    Journal& m_journal;
+    Script m_start;
+};
+
+class ScriptedTo : public CToExecute
+{
+public:
+    ScriptedTo(Journal& journal, std::vector<HBITMAP>& images) : CToExecute(nullptr), m_journal(journal), m_images(images) {}
+    ~ScriptedTo() override { m_journal.push_back("~to"); }
+
+    int Output(CBitmap* image) override
+    {
+        m_journal.push_back("to.Output");
+        m_images.push_back(static_cast<HBITMAP>(*image));
+        return 1;
+    }
+    int Finish() override
+    {
+        m_journal.push_back("to.Finish");
+        return 1;
+    }
+
+private:
+    Journal& m_journal;
+    std::vector<HBITMAP>& m_images;
+};
+
+// The real main dialog, with the session start open to the test.
+class SessionDlg : public CKelDlg
+{
+public:
+    using CKelDlg::StartSession;
+    CWizardContainerDlg* Container() const { return m_container; }
+    CWhatExecute* What() const { return m_whatExecute; }
+    void SetOptions(BOOL hide, BOOL mouse)
+    {
+        m_hide = hide;
+        m_captureMouse = mouse;
+    }
+};
+
+CBitmap* SmallImage(CBitmap* target)
+{
+    target->CreateBitmap(4, 4, 1, 32, nullptr);
+    return target;
+}
+
+DWORD ReadSetting(const char* name)
+{
+    DWORD value = 0xFFFFFFFF;
+    DWORD size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, "Software\\Trevalt\\Kelvora", name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The step pictures are read from img\ beside the test program.
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        *strrchr(path, '\\') = '\0';
+        SetCurrentDirectoryA(path);
+        ASSERT_TRUE(m_dlg.Create(IDD_KELVORA_DIALOG));
+        kelvora_test::PumpFor(100);
+    }
+
+    void TearDown() override
+    {
+        if (m_dlg.SessionRunning()) {
+            m_dlg.PostMessage(WM_STOP_SESSION);
+            kelvora_test::PumpUntil([&] { return !m_dlg.SessionRunning(); });
+        }
+        m_dlg.DestroyWindow();
+    }
+
+    void Start(ScriptedWhat::Script capture, ScriptedHow::Script start)
+    {
+        m_dlg.StartSession(new ScriptedWhat(m_journal, std::move(capture)), new ScriptedHow(m_journal, std::move(start)),
+                           new ScriptedTo(m_journal, m_images));
+    }
+
+    bool WaitForEnd()
+    {
+        return kelvora_test::PumpUntil([&] { return !m_dlg.SessionRunning(); });
+    }
+
+    Journal m_journal;
+    std::vector<HBITMAP> m_images;
+    SessionDlg m_dlg;
+};
+
+const Journal kEnd = {"what.End", "how.End", "to.Finish", "~what", "~how", "~to"};
+
+Journal Then(Journal a, const Journal& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(SessionTest, EndSessionInsideACaptureStepWaitsUntilTheStepIsOver)
+{
+    Start(
+        [&](CBitmap* target, CWizardContainerDlg* container) {
+            m_dlg.PostMessage(WM_STOP_SESSION);
+            container->HideAndWait(); // handles the end-session in its drain
+            m_journal.push_back(IsWindow(*container) ? "container alive" : "container gone");
+            return SmallImage(target);
+        },
+        [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "container alive", "to.Output", "how.OnCaptured"}, kEnd));
+    EXPECT_EQ(m_dlg.Container(), nullptr);
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
+TEST_F(SessionTest, EndSessionInsideStartWaitsAndSwallowsTheLaterCaptureNow)
+{
+    Start(nullptr, [&](CWizardContainerDlg* container) {
+        m_dlg.PostMessage(WM_STOP_SESSION);
+        container->HideAndWait();
+        m_journal.push_back(IsWindow(*container) ? "container alive" : "container gone");
+        // As the immediate trigger does after its hide: the session is ending already.
+        m_dlg.PostMessage(WM_CAPTURE_NOW);
+    });
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, Then({"how.Start", "container alive"}, kEnd));
+}
+
+TEST_F(SessionTest, CaptureNowInsideADrainRunsAsAWholeStepWithItsOwnBitmap)
+{
+    int calls = 0;
+    Start(
+        [&](CBitmap* target, CWizardContainerDlg* container) {
+            if (++calls == 1) {
+                m_dlg.PostMessage(WM_CAPTURE_NOW);
+                container->HideAndWait();
+            }
+            return SmallImage(target);
+        },
+        [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "what.Capture", "to.Output", "how.OnCaptured", "to.Output",
+                               "how.OnCaptured"},
+                              kEnd));
+    ASSERT_EQ(m_images.size(), 2u);
+    EXPECT_NE(m_images[0], m_images[1]);
+    // Every step released its bitmap.
+    for (HBITMAP image : m_images)
+        EXPECT_EQ(GetObjectType(image), 0u);
+}
+
+TEST_F(SessionTest, AStepWithoutAnImageTellsNobodyAndTheSessionGoesOn)
+{
+    Start(nullptr, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_journal.size() == 2; }));
+    kelvora_test::PumpFor(200);
+    EXPECT_TRUE(m_dlg.SessionRunning());
+    EXPECT_EQ(m_journal, (Journal{"how.Start", "what.Capture"}));
+}
+
+TEST_F(SessionTest, MessagesWithoutASessionChangeNothing)
+{
+    const UINT messages[] = {WM_CAPTURE_NOW, WM_STOP_SESSION, WM_HOOK_BUTTONDOWN, WM_HOOK_BUTTONUP, WM_HOOK_MOUSEMOVE};
+    for (UINT message : messages)
+        EXPECT_EQ(m_dlg.SendMessage(message, 0, 0x00100020), 0) << std::hex << message;
+    EXPECT_FALSE(m_dlg.SessionRunning());
+
+    Start(nullptr, nullptr);
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(WaitForEnd());
+    // A second end-session and a late capture-now after the end.
+    m_dlg.SendMessage(WM_STOP_SESSION);
+    m_dlg.SendMessage(WM_CAPTURE_NOW);
+    EXPECT_EQ(m_journal, Then({"how.Start"}, kEnd));
+}
+
+TEST_F(SessionTest, CaptureClickWhileASessionRunsKeepsTheSession)
+{
+    Start(nullptr, nullptr);
+    CWhatExecute* what = m_dlg.What();
+    CWizardContainerDlg* container = m_dlg.Container();
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    kelvora_test::PumpFor(100);
+    EXPECT_EQ(m_dlg.What(), what);
+    EXPECT_EQ(m_dlg.Container(), container);
+    EXPECT_TRUE(IsWindow(*container));
+    EXPECT_EQ(m_journal, (Journal{"how.Start"}));
+}
+
+TEST_F(SessionTest, HideOptionHidesTheDialogForTheSessionAndTheContainerStaysOnTop)
+{
+    const struct { BOOL hide, mouse; } cases[] = {{TRUE, FALSE}, {FALSE, TRUE}};
+    for (const auto& c : cases) {
+        m_dlg.SetOptions(c.hide, c.mouse);
+        Start(nullptr, nullptr);
+        CWizardContainerDlg* container = m_dlg.Container();
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(m_dlg.IsWindowVisible() != 0, !c.hide) << "hide=" << c.hide;
+        EXPECT_TRUE(container->IsWindowVisible());
+        EXPECT_TRUE(container->GetExStyle() & WS_EX_TOPMOST);
+        EXPECT_NE(GetForegroundWindow(), container->m_hWnd) << "shown without activation";
+        EXPECT_EQ(ReadSetting("hide"), static_cast<DWORD>(c.hide));
+        EXPECT_EQ(ReadSetting("mouse"), static_cast<DWORD>(c.mouse));
+        m_dlg.PostMessage(WM_STOP_SESSION);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_TRUE(m_dlg.IsWindowVisible()) << "shown again, hide=" << c.hide;
+    }
+}
+
+namespace {
+
+// What a selecting source shows in the container when it begins a selection.
+class SelectionPage : public CDialog, public CWizardDlg
+{
+};
+
+} // namespace
+
+TEST_F(SessionTest, ImmediateSessionWhoseCaptureGivesNoImageEndsAndShowsTheDialog)
+{
+    m_dlg.SetOptions(TRUE, FALSE);
+    m_dlg.StartSession(new ScriptedWhat(m_journal, nullptr), new CImmediateExecute(m_dlg.m_hWnd, nullptr),
+                       new ScriptedTo(m_journal, m_images));
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, (Journal{"what.Capture", "what.End", "to.Finish", "~what", "~to"}));
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+}
+
+TEST_F(SessionTest, ImmediateSessionWaitsWhileASelectionIsUnderWayAndEndsWhenItEndsEmpty)
+{
+    int calls = 0;
+    auto* what = new ScriptedWhat(m_journal, [&](CBitmap*, CWizardContainerDlg* container) -> CBitmap* {
+        if (++calls == 1) {
+            auto* page = new SelectionPage;
+            page->Create(IDD_AREA_WIZARD, container);
+            container->SetPage(page);
+        }
+        return nullptr;
+    });
+    m_dlg.StartSession(what, new CImmediateExecute(m_dlg.m_hWnd, nullptr), new ScriptedTo(m_journal, m_images));
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return calls == 1; }));
+    kelvora_test::PumpFor(300);
+    EXPECT_TRUE(m_dlg.SessionRunning()) << "the selection is still under way";
+
+    // The selection's end asks for the image, and the source has none.
+    m_dlg.PostMessage(WM_CAPTURE_NOW);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(m_journal, (Journal{"what.Capture", "what.Capture", "what.End", "to.Finish", "~what", "~to"}));
+}
+
+TEST_F(SessionTest, ImmediateSessionWithAnImageEndsAfterItsOneCapture)
+{
+    m_dlg.StartSession(new ScriptedWhat(m_journal, [](CBitmap* target, CWizardContainerDlg*) { return SmallImage(target); }),
+                       new CImmediateExecute(m_dlg.m_hWnd, nullptr), new ScriptedTo(m_journal, m_images));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, (Journal{"what.Capture", "to.Output", "what.End", "to.Finish", "~what", "~to"}));
+}

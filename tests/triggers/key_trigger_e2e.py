@@ -1,0 +1,323 @@
+"""The key trigger and the immediate trigger with the real kvor.exe and hook.dll under
+Wine, driven by real key presses and clicks: combinations entered in the page and
+restored after a restart, sessions that number their files, keys swallowed from the
+focused program, the wizard page's buttons, and the refusal without a start key."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from PIL import Image, ImageChops
+
+import kelvora
+
+WIZARD = "Kelvora Wizard"
+KEY_LOG = "Kelvora key log"
+
+IDOK = 1
+IDC_HOW_COMBO = 1004
+IDC_START_KEY = 1017
+IDC_STOP_KEY = 1018
+IDC_STOP_AFTER_FIRST = 1020
+IDC_STOP_AFTER_KEY = 1021
+IDC_WIZARD_TEXT = 1017
+IDC_WIZARD_CAPTURE = 1030
+IDC_WIZARD_CANCEL = 1031
+IDC_WIZARD_HIDE = 1032
+
+ON_KEY = "Capture after pressing a key"
+IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
+WHOLE_SCREEN = "Capture the whole screen"
+BITMAP = "Save result as bitmap"
+
+VK_SNAPSHOT, VK_F5, VK_F7, VK_SHIFT, VK_CONTROL = 44, 116, 118, 16, 17
+
+
+def stop_box_rect(app):
+    """The stop box: the page's other 1018 edit, under the start box (the file
+    outputs' name edit shares the id)."""
+    start = app.rect(IDC_START_KEY)
+    out = kelvora.wintool("children", app.title)
+    for line in out.splitlines():
+        f = kelvora._unquote_fields(line)
+        if int(f[0]) == IDC_STOP_KEY and f[7] == "Edit" and int(f[3]) == start[0] and int(f[4]) > start[1]:
+            return tuple(int(v) for v in f[3:7])
+    raise AssertionError("no stop box under the start box")
+
+
+def stop_box_text(app):
+    rect = stop_box_rect(app)
+    for line in kelvora.wintool("children", app.title).splitlines():
+        f = kelvora._unquote_fields(line)
+        if tuple(int(v) for v in f[3:7]) == rect and f[7] == "Edit":
+            return f[8]
+    raise AssertionError("stop box vanished")
+
+
+def click_rect(rect):
+    kelvora.click_at((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+
+
+def wizard_visible():
+    for line in kelvora.wintool("windows").splitlines():
+        f = kelvora._unquote_fields(line)
+        if f[-1] == WIZARD:
+            return f[1] == "1"
+    return False
+
+
+def wizard_exists():
+    return kelvora.window_exists(WIZARD)
+
+
+def wait_session_started():
+    kelvora.wait_until(wizard_exists, 10, "the wizard container of a new session")
+
+
+def wait_session_ended():
+    kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+
+
+def same_as_screen(test, path):
+    """The captured file against the screen as it stands now: a session of the whole
+    screen leaves the screen unchanged after its capture (no pointer is drawn)."""
+    image = Image.open(path).convert("RGB")
+    shot = kelvora.screenshot()
+    test.assertEqual(image.size, shot.size)
+    diff = ImageChops.difference(image, shot).convert("L").point(lambda v: 255 if v else 0)
+    changed = sum(diff.histogram()[255:])
+    test.assertLess(changed, image.size[0] * image.size[1] // 50,
+                    f"{path} differs from the screen in {changed} pixels")
+
+
+class KeyTriggerEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="kelvora-triggers-")
+        self.base = os.path.join(self.out, "base.bmp")
+
+    def tearDown(self):
+        shutil.rmtree(self.out, ignore_errors=True)
+
+    def files(self):
+        return sorted(os.listdir(self.out))
+
+    def preset(self, **values):
+        """The bitmap output of the whole screen into self.out, plus `values`."""
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP,
+                    "fileName": kelvora._winpath(self.base)}
+        registry.update(values)
+        return registry
+
+    def key_session(self, stop_radio=IDC_STOP_AFTER_KEY):
+        """Start CTRL+SHIFT+F5, stop SHIFT+F7, as stored by an earlier run."""
+        return self.preset(lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80, alt=0,
+                           stopKeyRadio=stop_radio, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
+                           stopCtrl=0, stopAlt=0)
+
+    def test_combinations_entered_by_pressing_them_are_stored_and_restored(self):
+        with kelvora.Kelvora(self.preset()) as app:
+            selected, items = app.combo(IDC_HOW_COMBO)
+            self.assertEqual(items[selected], ON_KEY)
+            self.assertEqual(app.text(IDC_START_KEY), "PRINTSCREEN")
+            self.assertEqual(stop_box_text(app), "")
+            self.assertTrue(app.state(IDC_STOP_AFTER_FIRST)["checked"])
+
+            app.click(IDC_START_KEY)
+            kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5,
+                               f"CTRL+SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
+
+            app.click(IDC_STOP_AFTER_KEY)
+            kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
+            click_rect(stop_box_rect(app))
+            kelvora.key("shift+F7")
+            kelvora.wait_until(lambda: stop_box_text(app) == "SHIFT+F7", 5,
+                               f"SHIFT+F7 in the stop box (has {stop_box_text(app)!r})")
+            self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
+
+            app.click(IDOK)
+            wait_session_started()
+            self.assertEqual(kelvora.control_text(WIZARD, IDC_WIZARD_TEXT),
+                             '"CTRL+SHIFT+F5" will capture the whole screen.')
+            stored = kelvora.reg_values()
+            for name, value in {"keyCode": VK_F5, "shift": 0x80, "ctrl": 0x80, "alt": 0,
+                                "stopKeyRadio": IDC_STOP_AFTER_KEY, "stopKeyCode": VK_F7, "stopShift": 0x80,
+                                "stopCtrl": 0, "stopAlt": 0, "lastHowSelection": ON_KEY}.items():
+                self.assertEqual(stored.get(name), value, name)
+            # The keystroke flags of the releases: transition bit set, the keys' scan codes.
+            self.assertEqual(stored["scanCode"] >> 31, 1)
+            self.assertNotEqual((stored["scanCode"] >> 16) & 0xFF, 0)
+            self.assertEqual(stored["stopScanCode"] >> 31, 1)
+            kelvora.key("shift+F7")
+            wait_session_ended()
+
+        with kelvora.Kelvora(stored) as app:
+            self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
+            self.assertEqual(stop_box_text(app), "SHIFT+F7")
+            self.assertTrue(app.state(IDC_STOP_AFTER_KEY)["checked"])
+            self.assertFalse(app.state(IDC_STOP_AFTER_FIRST)["checked"])
+
+    def test_each_start_combination_numbers_a_file_and_the_stop_combination_ends(self):
+        with kelvora.Kelvora(self.key_session()) as app:
+            app.click(IDOK)
+            wait_session_started()
+            self.assertEqual(self.files(), [])
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(self.base)
+            self.assertEqual(self.files(), ["base.bmp"])
+            same_as_screen(self, self.base)
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(os.path.join(self.out, "base0002.bmp"))
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(os.path.join(self.out, "base0003.bmp"))
+            self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
+            same_as_screen(self, os.path.join(self.out, "base0003.bmp"))
+            self.assertTrue(wizard_exists(), "the session goes on until the stop combination")
+
+            kelvora.key("shift+F7")
+            wait_session_ended()
+            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            kelvora.key("ctrl+shift+F5")
+            time.sleep(1)
+            self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"],
+                             "the start combination is disarmed after the session")
+
+    def test_combinations_are_swallowed_other_keys_reach_the_focused_program(self):
+        log = os.path.join(self.out, "keys.log")
+        with kelvora.Kelvora(self.key_session()) as app:
+            app.click(IDOK)
+            wait_session_started()
+            logger = subprocess.Popen([kelvora.WINE, kelvora._bin("keylog.exe"), kelvora._winpath(log)],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            try:
+                _, _, rect = kelvora.find_window(KEY_LOG)
+                click_rect(rect)
+                kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
+                kelvora.key("x", "ctrl+shift+F5")
+                kelvora.wait_file(self.base)
+                kelvora.key("y", "F5", "shift+F7")
+                wait_session_ended()
+                kelvora.key("z")
+                kelvora.wait_until(lambda: "down 90" in open(log).read(), 5, "Z in the key log")
+            finally:
+                kelvora.stop_wintool(logger, KEY_LOG)
+            events = open(log).read().split("\n")
+            for letter in "XYZ":
+                self.assertIn(f"down {ord(letter)}", events)
+                self.assertIn(f"up {ord(letter)}", events)
+            # A plain F5 is no combination and passes; the combinations' F5 and F7 do not.
+            self.assertEqual(events.count(f"down {VK_F5}"), 1, events)
+            self.assertEqual(events.count(f"up {VK_F5}"), 1, events)
+            self.assertNotIn(f"down {VK_F7}", events)
+            self.assertNotIn(f"up {VK_F7}", events)
+            # Modifiers alone pass on.
+            self.assertIn(f"down {VK_CONTROL}", events)
+            self.assertIn(f"down {VK_SHIFT}", events)
+            self.assertEqual(self.files(), ["base.bmp", "keys.log"])
+
+    def test_stop_after_first_capture_ends_with_one_image(self):
+        # No stored key values: PRINTSCREEN, stop after the first capture.
+        with kelvora.Kelvora(self.preset()) as app:
+            app.click(IDOK)
+            wait_session_started()
+            self.assertEqual(kelvora.control_text(WIZARD, IDC_WIZARD_TEXT),
+                             '"PRINTSCREEN" will capture the whole screen.')
+            kelvora.key("Print")
+            kelvora.wait_file(self.base)
+            wait_session_ended()
+            kelvora.key("Print")
+            time.sleep(1)
+            self.assertEqual(self.files(), ["base.bmp"])
+            self.assertEqual(kelvora.reg_get("stopKeyRadio"), IDC_STOP_AFTER_FIRST)
+            self.assertEqual(kelvora.reg_get("keyCode"), VK_SNAPSHOT)
+
+    def test_wizard_buttons_cancel_hide_and_capture(self):
+        with kelvora.Kelvora(self.key_session()) as app:
+            # Cancel: the session ends without an image.
+            app.click(IDOK)
+            wait_session_started()
+            kelvora.click_control(WIZARD, IDC_WIZARD_CANCEL)
+            wait_session_ended()
+            self.assertEqual(self.files(), [])
+
+            # Hide: the container goes; the combinations keep working.
+            app.click(IDOK)
+            wait_session_started()
+            kelvora.wait_until(wizard_visible, 5, "the container shown")
+            kelvora.click_control(WIZARD, IDC_WIZARD_HIDE)
+            kelvora.wait_until(lambda: not wizard_visible(), 5, "the container hidden")
+            self.assertTrue(wizard_exists(), "Hide does not end the session")
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(self.base)
+            kelvora.key("shift+F7")
+            wait_session_ended()
+            os.remove(self.base)
+
+            # Capture: an image without any key.
+            app.click(IDOK)
+            wait_session_started()
+            kelvora.wait_until(wizard_visible, 5, "the container shown")
+            kelvora.click_control(WIZARD, IDC_WIZARD_CAPTURE)
+            kelvora.wait_file(self.base)
+            self.assertTrue(wizard_exists(), "stop by key: the session goes on after the capture")
+            kelvora.key("shift+F7")
+            wait_session_ended()
+            self.assertEqual(self.files(), ["base.bmp"])
+
+    def test_capture_without_start_combination_starts_nothing(self):
+        # The page was the last choice, but no start key is stored: both boxes empty.
+        preset = self.preset(lastHowSelection=ON_KEY, stopKeyRadio=IDC_STOP_AFTER_FIRST)
+        del preset["lastWhatSelection"]
+        with kelvora.Kelvora(preset) as app:
+            self.assertEqual(app.text(IDC_START_KEY), "")
+            app.click(IDOK)
+            time.sleep(2)
+            self.assertFalse(wizard_exists(), "no session without a start combination")
+            self.assertTrue(kelvora.find_window(app.title)[1])
+            stored = kelvora.reg_values()
+            for name in ["keyCode", "scanCode", "shift", "ctrl", "alt", "stopKeyCode", "stopScanCode",
+                         "stopShift", "stopCtrl", "stopAlt"]:
+                self.assertNotIn(name, stored, "the refusing page writes none of its values")
+            self.assertEqual(stored.get("stopKeyRadio"), IDC_STOP_AFTER_FIRST, "left as preset")
+            # The pages that made their executors stored their choice all the same.
+            self.assertEqual(stored.get("lastWhatSelection"), WHOLE_SCREEN)
+            self.assertEqual(stored.get("lastToSelection"), BITMAP)
+            self.assertEqual(self.files(), [])
+
+            # A start key entered now lifts the refusal.
+            app.click(IDC_START_KEY)
+            kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
+            kelvora.key("F9")
+            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "F9", 5, "F9 in the start box")
+            app.click(IDOK)
+            wait_session_started()
+            kelvora.key("F9")
+            kelvora.wait_file(self.base)
+            wait_session_ended()
+
+    def test_immediate_trigger_one_click_one_file(self):
+        with kelvora.Kelvora(self.preset()) as app:
+            app.select_combo(IDC_HOW_COMBO, IMMEDIATE)
+            app.click(IDOK)
+            kelvora.wait_file(self.base)
+            wait_session_ended()
+            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            time.sleep(1)
+            self.assertEqual(self.files(), ["base.bmp"])
+            same_as_screen(self, self.base)
+            self.assertEqual(kelvora.reg_get("lastHowSelection"), IMMEDIATE)
+            self.assertIsNone(kelvora.reg_get("keyCode"), "the key page made no executor")
+
+            os.remove(self.base)
+            app.click(IDOK)
+            kelvora.wait_file(self.base)
+            wait_session_ended()
+            self.assertEqual(self.files(), ["base.bmp"], "each session is one image under the plain name")
+
+
+if __name__ == "__main__":
+    kelvora.main()
