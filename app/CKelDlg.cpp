@@ -17,6 +17,12 @@
 #include "outputs/CJpgDlg.h"
 #include "outputs/CPngDlg.h"
 #include "resources/resource.h"
+#include "sources/CActiveWindowDlg.h"
+#include "sources/CAreaDlg.h"
+#include "sources/CAreaExecute.h"
+#include "sources/CControlDlg.h"
+#include "sources/CControlExecute.h"
+#include "sources/CFullscreenDlg.h"
 #include "support/CRegSettings.h"
 #include "triggers/CImmediateDlg.h"
 #include "triggers/CImmediateExecute.h"
@@ -123,6 +129,10 @@ BOOL CKelDlg::OnInitDialog()
     m_howPage = nullptr;
     m_toPage = nullptr;
 
+    AddPage(m_whatCombo, m_fullscreenDlg, new CFullscreenDlg(this, m_settings), IDD_FULLSCREEN);
+    AddPage(m_whatCombo, m_activeWindowDlg, new CActiveWindowDlg(this, m_settings), IDD_ACTIVE_WINDOW);
+    AddPage(m_whatCombo, m_areaDlg, new CAreaDlg(this, m_settings), IDD_AREA);
+    AddPage(m_whatCombo, m_controlDlg, new CControlDlg(this, m_settings), IDD_CONTROL);
     if (RestoreSelection(m_whatCombo, IDS_LAST_WHAT_SELECTION)) {
         m_captureMouse = static_cast<BOOL>(m_settings->ReadDword(IDS_MOUSE));
         m_hide = static_cast<BOOL>(m_settings->ReadDword(IDS_HIDE));
@@ -413,6 +423,24 @@ void CKelDlg::RouteHookNotice(HookNotice notice, LPARAM lParam)
     if (!SessionRunning() || m_stopPending)
         return;
     SessionCall call(*this);
-    (void)notice;
-    (void)pt;
+    // Routed by the What page current now, checked against the session's source.
+    if (m_areaDlg && m_whatPage == m_areaDlg) {
+        CAreaExecute* area = dynamic_cast<CAreaExecute*>(m_whatExecute);
+        if (!area)
+            return;
+        switch (notice) {
+        case HookNotice::ButtonDown: area->OnHookButtonDown(&pt); break;
+        case HookNotice::ButtonUp: area->OnHookButtonUp(&pt); break;
+        case HookNotice::Move: area->OnHookMove(&pt); break;
+        }
+        return;
+    }
+    CControlExecute* control = dynamic_cast<CControlExecute*>(m_whatExecute);
+    if (!control)
+        return;
+    switch (notice) {
+    case HookNotice::ButtonDown: control->OnHookButtonDown(&pt); break;
+    case HookNotice::ButtonUp: control->OnHookButtonUp(&pt); break;
+    case HookNotice::Move: control->OnHookMove(&pt); break;
+    }
 }

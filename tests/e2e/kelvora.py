@@ -139,7 +139,8 @@ def key_up(k):
 
 
 def move_to(x, y):
-    xdo("mousemove", "--sync", int(x), int(y))
+    # No --sync: it waits forever when the pointer is already there; X keeps XTEST events in order.
+    xdo("mousemove", int(x), int(y))
 
 
 def click_at(x, y, button=1):

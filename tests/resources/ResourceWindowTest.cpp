@@ -290,6 +290,32 @@ TEST(MainDialogLayout, PageRowsClearTheListsAndFitTheDialog)
     }
 }
 
+// The two stop choices of the key-combination page form one group of automatic radio
+// buttons: clicking one clears the other, and the arrow keys move from one to the other.
+TEST(KeyCombinationPage, StopChoicesExcludeEachOther)
+{
+    Window host(CreateHost(480, 200));
+    ASSERT_NE(host.get(), nullptr);
+    HWND page = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1014), host.get(), PlainDialogProc, 0);
+    ASSERT_NE(page, nullptr);
+    ShowWindow(page, SW_SHOWNA);
+    ShowAndSettle(host.get());
+
+    CheckRadioButton(page, 1020, 1021, 1020);
+    SendDlgItemMessageA(page, 1021, BM_CLICK, 0, 0);
+    kelvora_test::PumpFor(50);
+    EXPECT_EQ(IsDlgButtonChecked(page, 1020), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, 1021), BST_CHECKED);
+
+    SendDlgItemMessageA(page, 1020, BM_CLICK, 0, 0);
+    kelvora_test::PumpFor(50);
+    EXPECT_EQ(IsDlgButtonChecked(page, 1020), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, 1021), BST_UNCHECKED);
+
+    // Within the group the next radio button after 1020 is 1021.
+    EXPECT_EQ(GetNextDlgGroupItem(page, GetDlgItem(page, 1020), FALSE), GetDlgItem(page, 1021));
+}
+
 namespace {
 
 struct IconPixels {
@@ -394,8 +420,12 @@ TEST(Icons, AreaIconIsADashedFrameWithACrossHairOnATransparentGround)
     EXPECT_TRUE(clear(31, 0));
     EXPECT_TRUE(clear(12, 12)) << "the inside of the frame is transparent";
     int dashes = 0, gaps = 0;
-    for (int x = 3; x <= 14; ++x)
-        (opaqueBlack(x, 3) ? dashes : gaps) += clear(x, 3) || opaqueBlack(x, 3);
+    for (int x = 3; x <= 14; ++x) {
+        if (opaqueBlack(x, 3))
+            ++dashes;
+        else if (clear(x, 3))
+            ++gaps;
+    }
     EXPECT_GT(dashes, 0) << "top edge drawn";
     EXPECT_GT(gaps, 0) << "top edge dashed";
     // The cross hair sits on the frame's lower right corner and reaches beyond it.

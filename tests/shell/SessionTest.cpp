@@ -11,6 +11,8 @@
 #include "app/CWizardDlg.h"
 #include "hook/HookMessages.h"
 #include "resources/resource.h"
+#include "sources/CAreaDlg.h"
+#include "sources/CAreaExecute.h"
 #include "tests/tools/Pump.h"
 #include "triggers/CImmediateExecute.h"
 
@@ -106,6 +108,15 @@ public:
     {
         m_hide = hide;
         m_captureMouse = mouse;
+    }
+    CAreaDlg* AreaPage() const { return dynamic_cast<CAreaDlg*>(m_areaDlg); }
+    // Selects the What entry of that name, as the list's selection change does.
+    void ChooseWhat(UINT nameId)
+    {
+        CString name;
+        name.LoadString(nameId);
+        m_whatCombo.SelectString(-1, name);
+        OnWhatSelChange();
     }
 };
 
@@ -333,4 +344,65 @@ TEST_F(SessionTest, ImmediateSessionWithAnImageEndsAfterItsOneCapture)
                        new CImmediateExecute(m_dlg.m_hWnd, nullptr), new ScriptedTo(m_journal, m_images));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_journal, (Journal{"what.Capture", "to.Output", "what.End", "to.Finish", "~what", "~to"}));
+}
+
+namespace {
+
+// The main dialog with its area page made current, as a click in the What list does.
+class AreaSessionTest : public SessionTest
+{
+protected:
+    CAreaExecute* StartAreaSession()
+    {
+        m_dlg.ChooseWhat(IDS_NAME_AREA);
+        auto* area = new CAreaExecute(FALSE, 0, 0, 0, 0, 0, 0, m_dlg.AreaPage(), nullptr);
+        m_dlg.StartSession(area, new ScriptedHow(m_journal, nullptr), new ScriptedTo(m_journal, m_images));
+        return area;
+    }
+};
+
+} // namespace
+
+TEST_F(AreaSessionTest, MouseNoticesReachTheAreaExecutorWhileTheAreaPageIsCurrent)
+{
+    CAreaExecute* area = StartAreaSession();
+    m_dlg.SendMessage(WM_CAPTURE_NOW);
+    ASSERT_FALSE(area->m_idle) << "the first capture-now begins a selection";
+    // x in the low word, y in the high word, both signed.
+    m_dlg.SendMessage(WM_HOOK_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    m_dlg.SendMessage(WM_HOOK_BUTTONDOWN, 0, MAKELPARAM(120, 140));
+    EXPECT_TRUE(area->m_bandShown);
+    EXPECT_EQ(area->m_start.x, 120);
+    EXPECT_EQ(area->m_start.y, 140);
+    m_dlg.SendMessage(WM_HOOK_MOUSEMOVE, 0, MAKELPARAM(220, 200));
+    m_dlg.SendMessage(WM_HOOK_BUTTONUP, 0, MAKELPARAM(220, 200));
+    EXPECT_FALSE(area->m_bandShown);
+    // The release asks for the capture, which copies the 100 x 60 selection.
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+    EXPECT_TRUE(area->m_idle);
+}
+
+TEST_F(AreaSessionTest, MouseNoticesFollowTheCurrentPageAndSkipAnExecutorOfAnotherKind)
+{
+    CAreaExecute* area = StartAreaSession();
+    m_dlg.SendMessage(WM_CAPTURE_NOW);
+    // Another What page chosen during the session: notices go the control way, and
+    // the session's source is no control executor.
+    m_dlg.ChooseWhat(IDS_NAME_FULLSCREEN);
+    m_dlg.SendMessage(WM_HOOK_BUTTONDOWN, 0, MAKELPARAM(120, 140));
+    EXPECT_FALSE(area->m_bandShown);
+    EXPECT_EQ(area->m_start.x, -1);
+}
+
+TEST_F(SessionTest, MouseNoticesForASourceThatSelectsNothingAreIgnored)
+{
+    m_dlg.ChooseWhat(IDS_NAME_AREA);
+    Start(nullptr, nullptr);
+    for (UINT message : {WM_HOOK_BUTTONDOWN, WM_HOOK_MOUSEMOVE, WM_HOOK_BUTTONUP})
+        EXPECT_EQ(m_dlg.SendMessage(message, 0, MAKELPARAM(10, 10)), 0);
+    m_dlg.ChooseWhat(IDS_NAME_FULLSCREEN);
+    for (UINT message : {WM_HOOK_BUTTONDOWN, WM_HOOK_MOUSEMOVE, WM_HOOK_BUTTONUP})
+        EXPECT_EQ(m_dlg.SendMessage(message, 0, MAKELPARAM(10, 10)), 0);
+    EXPECT_EQ(m_journal, (Journal{"how.Start"}));
+    EXPECT_TRUE(m_dlg.SessionRunning());
 }

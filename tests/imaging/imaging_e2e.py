@@ -1,0 +1,214 @@
+"""The GIF, JPEG, PNG and animated-GIF outputs with the real kvor.exe under Wine:
+whole-screen captures of a known pattern, read back by Pillow and compared with
+the screen; numbered JPEG files of a key session; an animated GIF of a key
+session read frame by frame; no file for a session without a capture."""
+import os
+import shutil
+import struct
+import tempfile
+import unittest
+
+from PIL import Image, ImageChops
+
+import kelvora
+
+IDOK = 1
+WHOLE_SCREEN = "Capture the whole screen"
+IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
+ON_KEY = "Capture after pressing a key"
+GIF = "Save result as GIF"
+JPEG = "Save result as JPEG"
+PNG = "Save result as PNG"
+ANIMATED = "Save result as animated GIF"
+WIZARD = "Kelvora Wizard"
+IDC_STOP_AFTER_KEY = 1021
+VK_F5, VK_F7 = 116, 118
+
+# Where the pattern sits: clear of the main dialog's usual place does not matter,
+# since the pattern window stays on top.
+PATTERN_AT = (96, 64, 256, 128)
+# JPEG at quality 75 on hard-edged blocks: mean error per sample, and the error
+# allowed at block centres, away from the grid lines' ringing.
+JPEG_MEAN_ERROR = 12
+JPEG_CENTRE_ERROR = 24
+
+
+def png_chunks(path):
+    data = open(path, "rb").read()
+    chunks, at = [], 8
+    while at + 8 <= len(data):
+        length = struct.unpack(">I", data[at:at + 4])[0]
+        chunks.append(data[at + 4:at + 8].decode("ascii"))
+        at += 12 + length
+    return chunks
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b))
+
+
+def wizard_exists():
+    return kelvora.window_exists(WIZARD)
+
+
+class ImagingEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="kelvora-imaging-")
+
+    def tearDown(self):
+        shutil.rmtree(self.out, ignore_errors=True)
+
+    def path(self, leaf):
+        return os.path.join(self.out, leaf)
+
+    def files(self):
+        return sorted(os.listdir(self.out))
+
+    def preset(self, output, leaf, **values):
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": output,
+                    "fileName": kelvora._winpath(self.path(leaf)), "mouse": 0, "hide": 0}
+        registry.update(values)
+        return registry
+
+    def key_session(self, output, leaf, **values):
+        """Start CTRL+SHIFT+F5, stop SHIFT+F7."""
+        return self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80,
+                           alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0,
+                           stopShift=0x80, stopCtrl=0, stopAlt=0, **values)
+
+    def capture_once(self, output, leaf, **values):
+        with kelvora.Kelvora(self.preset(output, leaf, **values)) as app:
+            app.click(IDOK)
+            kelvora.wait_file(self.path(leaf))
+            kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+        return self.path(leaf)
+
+    def assert_palette_mapping(self, image, pattern, origin):
+        """Every pattern pixel shows the palette entry nearest to its screen colour."""
+        palette = image.getpalette()[:768]
+        entries = [tuple(palette[i:i + 3]) for i in range(0, len(palette), 3)]
+        rgb = image.convert("RGB")
+        nearest = {}
+        for py in range(0, pattern.h, 3):
+            for px in range(0, pattern.w, 3):
+                want = pattern.expected(px, py)
+                if want not in nearest:
+                    nearest[want] = min(distance(e, want) for e in entries)
+                got = rgb.getpixel((origin[0] + px, origin[1] + py))
+                self.assertEqual(distance(got, want), nearest[want],
+                                 f"pixel {px},{py}: {got} is not the nearest entry to {want}")
+
+    def test_png_is_truecolour_and_pixel_exact_to_the_screen(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            path = self.capture_once(PNG, "shot.png")
+            shot = kelvora.screenshot()
+            image = Image.open(path)
+            self.assertEqual(image.format, "PNG")
+            self.assertEqual(image.mode, "RGB")
+            self.assertEqual(image.size, shot.size)
+            self.assertEqual(png_chunks(path)[0], "IHDR")
+            self.assertEqual(set(png_chunks(path)[1:-1]), {"IDAT"})
+            self.assertEqual(pattern.mismatches(image), [])
+            box = (pattern.x, pattern.y, pattern.x + pattern.w, pattern.y + pattern.h)
+            self.assertIsNone(ImageChops.difference(image.crop(box), shot.crop(box)).getbbox())
+
+    def test_jpeg_is_jfif_at_72_dpi_within_the_stated_error(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            path = self.capture_once(JPEG, "shot.jpg")
+            image = Image.open(path)
+            self.assertEqual(image.format, "JPEG")
+            self.assertEqual(image.mode, "RGB")
+            self.assertIn("jfif", image.info)
+            self.assertEqual(image.info.get("jfif_unit"), 1)
+            self.assertEqual(image.info.get("jfif_density"), (72, 72))
+            self.assertFalse(image.info.get("progressive", False))
+            self.assertEqual(image.size, kelvora.screenshot().size)
+            total, count = 0, 0
+            for py in range(pattern.h):
+                for px in range(pattern.w):
+                    got = image.getpixel((pattern.x + px, pattern.y + py))
+                    want = pattern.expected(px, py)
+                    total += sum(abs(a - b) for a, b in zip(got, want))
+                    count += 3
+                    if px % 16 == 8 and py % 16 == 8:
+                        for a, b in zip(got, want):
+                            self.assertLessEqual(abs(a - b), JPEG_CENTRE_ERROR, f"block centre {px},{py}")
+            self.assertLess(total / count, JPEG_MEAN_ERROR)
+
+    def test_gif_is_eight_bits_over_the_system_palette_without_loop(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            path = self.capture_once(GIF, "shot.gif")
+            image = Image.open(path)
+            self.assertEqual(image.format, "GIF")
+            self.assertEqual(image.mode, "P")
+            self.assertEqual(image.size, kelvora.screenshot().size)
+            self.assertEqual(open(path, "rb").read(6), b"GIF89a")
+            self.assertNotIn("loop", image.info)
+            self.assertNotIn("transparency", image.info)
+            self.assertEqual(getattr(image, "n_frames", 1), 1)
+            self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y))
+
+    def test_three_jpeg_captures_of_a_key_session_are_numbered(self):
+        with kelvora.Pattern(*PATTERN_AT):
+            with kelvora.Kelvora(self.key_session(JPEG, "a.jpg")) as app:
+                app.click(IDOK)
+                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+                kelvora.key("ctrl+shift+F5")
+                kelvora.wait_file(self.path("a.jpg"))
+                for n in (2, 3):
+                    kelvora.key("ctrl+shift+F5")
+                    kelvora.wait_file(self.path(f"a000{n}.jpg"))
+                kelvora.key("shift+F7")
+                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+        self.assertEqual(self.files(), ["a0001.jpg", "a0002.jpg", "a0003.jpg"])
+        for leaf in self.files():
+            image = Image.open(self.path(leaf))
+            self.assertEqual(image.format, "JPEG", leaf)
+            image.load()
+
+    def test_animated_gif_holds_the_session_frame_by_frame(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.key_session(ANIMATED, "anim.gif", delay=37)) as app:
+                app.click(IDOK)
+                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+                # The hook posts one capture-now per combination and end-session last, in order.
+                kelvora.key("ctrl+shift+F5", "ctrl+shift+F5", "ctrl+shift+F5", delay_ms=300)
+                self.assertEqual(self.files(), [], "nothing is written before the session ends")
+                kelvora.key("shift+F7")
+                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+                kelvora.wait_file(self.path("anim.gif"))
+
+        image = Image.open(self.path("anim.gif"))
+        self.assertEqual(image.format, "GIF")
+        self.assertEqual(image.n_frames, 3)
+        self.assertEqual(image.info.get("loop"), 0)
+        for index in range(3):
+            image.seek(index)
+            self.assertEqual(image.info.get("duration"), 370, f"frame {index}")
+            self.assertEqual(image.size, kelvora.screenshot().size)
+            self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y))
+
+    def test_missing_delay_is_written_as_65535(self):
+        path = self.capture_once(ANIMATED, "one.gif")
+        image = Image.open(path)
+        self.assertEqual(image.n_frames, 1)
+        self.assertEqual(image.info.get("loop"), 0)
+        self.assertEqual(image.info.get("duration"), 655350)
+
+    def test_session_without_capture_writes_no_file(self):
+        kept = self.path("kept.gif")
+        with open(kept, "wb") as f:
+            f.write(b"keep")
+        for leaf in ("kept.gif", "never.gif"):
+            with kelvora.Kelvora(self.key_session(ANIMATED, leaf, delay=100)) as app:
+                app.click(IDOK)
+                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+                kelvora.key("shift+F7")
+                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+                kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+        self.assertEqual(open(kept, "rb").read(), b"keep")
+        self.assertEqual(self.files(), ["kept.gif"])
+
+
+if __name__ == "__main__":
+    kelvora.main()
