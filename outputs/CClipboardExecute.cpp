@@ -3,6 +3,26 @@
 #include "app/ScreenBitmap.h"
 #include "framework/Framework.h"
 
+namespace {
+
+// A palette with the entries of the stock default palette. The clipboard deletes
+// the palettes it holds when it is emptied, and Wine fails on the stock object itself.
+HPALETTE CopyOfDefaultPalette()
+{
+    HPALETTE stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    if (!stock) return nullptr;
+    struct {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[256];
+    } logical{0x300, 0, {}};
+    logical.count = static_cast<WORD>(GetPaletteEntries(stock, 0, 256, logical.entries));
+    if (logical.count == 0) return nullptr;
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+}
+
+} // namespace
+
 CClipboardExecute::CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings)
     : CToExecute(settings), m_ownerWnd(ownerWnd)
 {
@@ -25,12 +45,14 @@ int CClipboardExecute::Output(CBitmap* image)
     // The placed DIB may still be read until the clipboard is closed.
     HBITMAP bitmap = ConvertDibToBitmap(dib, &palette);
     const bool bitmapPlaced = bitmap && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
-    if (HGDIOBJ stockPalette = GetStockObject(DEFAULT_PALETTE)) SetClipboardData(CF_PALETTE, stockPalette);
+    HPALETTE defaultPalette = CopyOfDefaultPalette();
+    const bool palettePlaced = defaultPalette && SetClipboardData(CF_PALETTE, defaultPalette) != nullptr;
     CloseClipboard();
 
     // What the clipboard refused is still ours.
     if (!dibPlaced) GlobalFree(dib);
     if (bitmap && !bitmapPlaced) DeleteObject(bitmap);
+    if (defaultPalette && !palettePlaced) DeleteObject(defaultPalette);
     palette.DeleteObject();
     return 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Output executor: each capture replaces the clipboard's contents with the image
-// as CF_DIB, CF_BITMAP and CF_PALETTE.
+// as CF_DIB, CF_BITMAP and CF_PALETTE (the default palette's colours).
 #include "app/CToExecute.h"
 
 class CWnd;

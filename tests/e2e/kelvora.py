@@ -34,11 +34,13 @@ Module functions
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
-class Kelvora(registry=None, title=MAIN_TITLE)   context manager
+class Kelvora(registry=None, title=MAIN_TITLE, omit=())   context manager
     registry: None clears HKCU\\Software\\Trevalt\\Kelvora before the start; a dict
-    presets it ({'lastToSelection': 'PNG', 'mouse': 1}).
+    presets it ({'lastToSelection': 'PNG', 'mouse': 1}). omit: any of "kvor.exe",
+    "hook.dll", "img" not to copy into the working folder.
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
+    .launch() / .wait_main()    the two halves of start()
     .click(id)                  click a control's centre with the real mouse
     .select_combo(id, text)     pick a drop-down entry by its text with real input
     .type_text(id, text)        replace an edit's text with real typing
@@ -384,8 +386,9 @@ def _end(proc, title):
 
 
 class Kelvora:
-    def __init__(self, registry=None, title=MAIN_TITLE):
+    def __init__(self, registry=None, title=MAIN_TITLE, omit=()):
         self.registry = registry
+        self.omit = set(omit)
         self.title = title
         self.proc = None
         self.workdir = None
@@ -403,21 +406,31 @@ class Kelvora:
         return _winpath(self.path(name))
 
     def start(self, timeout=20):
+        self.launch()
+        return self.wait_main(timeout)
+
+    def launch(self):
+        """Prepares the folder and registry and starts kvor.exe without waiting."""
         check_desktop_origin()
         if window_exists(self.title):
             raise AssertionError(f"a window titled {self.title!r} is already open")
-        kvor, hook = _bin("kvor.exe"), _bin("hook.dll")
         self.workdir = tempfile.mkdtemp(prefix="kelvora-e2e-")
-        shutil.copy(kvor, self.workdir)
-        shutil.copy(hook, self.workdir)
+        for name in ("kvor.exe", "hook.dll"):
+            if name not in self.omit:
+                shutil.copy(_bin(name), self.workdir)
         img = os.path.join(BIN, "img")
-        if os.path.isdir(img):
+        if os.path.isdir(img) and "img" not in self.omit:
             shutil.copytree(img, os.path.join(self.workdir, "img"))
         reg_clear()
         for name, value in (self.registry or {}).items():
             reg_set(name, value)
-        self.proc = subprocess.Popen([WINE, "kvor.exe"], cwd=self.workdir, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([WINE, "kvor.exe" if "kvor.exe" not in self.omit else _bin("kvor.exe")],
+                                     cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        return self
+
+    def wait_main(self, timeout=20):
+        """Waits until the main dialog is visible; fails if the program ends first."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if self.proc.poll() is not None:

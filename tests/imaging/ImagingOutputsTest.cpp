@@ -1,6 +1,7 @@
 // The GIF, JPEG, PNG and animated-GIF outputs writing real files from real bitmaps.
 #include "../native/GifBlocks.h"
 #include "framework/CBitmap.h"
+#include "framework/CFileException.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CAnimatedGifExecute.h"
 #include "outputs/CGifExecute.h"
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +159,41 @@ TEST_F(ImagingOutputs, AMissingFolderWritesNothingReturns0AndUsesUpTheNumber)
     EXPECT_EQ(jpg.m_count, 1);
     EXPECT_EQ(png.m_count, 1);
     EXPECT_FALSE(Exists(name));
+}
+
+TEST_F(ImagingOutputs, FailedMoveOfTheFirstFileThrowsAndWritesNothingForThatImage)
+{
+    auto bitmap = StripedBitmap(8, 8);
+    const struct {
+        const char* leaf;
+        const char* left;
+        std::function<std::unique_ptr<CToExecute>(const std::string&)> make;
+    } cases[] = {
+        {"g.gif", "g0001.gif", [](const std::string& n) { return std::make_unique<CGifExecute>(n.c_str(), nullptr); }},
+        {"j.jpg", "j0001.jpg", [](const std::string& n) { return std::make_unique<CJpgExecute>(n.c_str(), nullptr); }},
+        {"p.png", "p0001.png", [](const std::string& n) { return std::make_unique<CPngExecute>(n.c_str(), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        // An earlier session left number 0001 behind.
+        HANDLE left = CreateFileA(Path(c.left).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(left);
+        std::unique_ptr<CToExecute> output = c.make(Path(c.leaf));
+        EXPECT_EQ(output->Output(bitmap.get()), 1);
+        EXPECT_TRUE(Exists(Path(c.leaf)));
+        bool thrown = false;
+        try {
+            output->Output(bitmap.get());
+        } catch (CFileException* e) {
+            thrown = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_TRUE(Exists(Path(c.leaf))) << "the first file stays under its plain name";
+        std::string second = Path(c.leaf);
+        second.insert(second.size() - 4, "0002");
+        EXPECT_FALSE(Exists(second));
+    }
 }
 
 TEST_F(ImagingOutputs, AnimationHoldsEveryCaptureWithItsSizeAndTheDelayModulo65536)

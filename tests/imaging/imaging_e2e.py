@@ -24,9 +24,9 @@ WIZARD = "Kelvora Wizard"
 IDC_STOP_AFTER_KEY = 1021
 VK_F5, VK_F7 = 116, 118
 
-# Where the pattern sits: clear of the main dialog's usual place does not matter,
-# since the pattern window stays on top.
-PATTERN_AT = (96, 64, 256, 128)
+# Where the pattern sits: right of and below the main dialog, which opens at the
+# desktop's top-left corner and would cover it.
+PATTERN_AT = (600, 560, 256, 128)
 # JPEG at quality 75 on hard-edged blocks: mean error per sample, and the error
 # allowed at block centres, away from the grid lines' ringing.
 JPEG_MEAN_ERROR = 12
@@ -45,6 +45,14 @@ def png_chunks(path):
 
 def distance(a, b):
     return sum((x - y) ** 2 for x, y in zip(a, b))
+
+
+def same_as_screen(test, image, shot):
+    """The whole capture against the screen after the session: the dialog is back as it
+    was, so only a few pixels (a caret, a focus frame) may differ."""
+    diff = ImageChops.difference(image.convert("RGB"), shot).convert("L").point(lambda v: 255 if v else 0)
+    changed = sum(diff.histogram()[255:])
+    test.assertLess(changed, image.size[0] * image.size[1] // 100, f"{changed} pixels differ from the screen")
 
 
 def wizard_exists():
@@ -109,6 +117,7 @@ class ImagingEndToEnd(unittest.TestCase):
             self.assertEqual(png_chunks(path)[0], "IHDR")
             self.assertEqual(set(png_chunks(path)[1:-1]), {"IDAT"})
             self.assertEqual(pattern.mismatches(image), [])
+            same_as_screen(self, image, shot)
             box = (pattern.x, pattern.y, pattern.x + pattern.w, pattern.y + pattern.h)
             self.assertIsNone(ImageChops.difference(image.crop(box), shot.crop(box)).getbbox())
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -25,6 +26,19 @@ const ImageCase kImages[] = {
     {"two_values_short_runs", [] { return NoiseImage(999, 101, 9, 2); }},
     {"run_past_table", [] { return SolidImage(4099, 3, 200); }},
     {"run_fills_table", [] { return SolidImage(4000, 2000, 0); }},
+    {"runs_of_random_length", [] {
+         // Runs of 1 to 3000 pixels of a few values, so remembered run codes are reused.
+         IndexedImage image = NoiseImage(1531, 977, 12, 5);
+         uint32_t state = 99;
+         for (size_t i = 0; i < image.pixels.size();) {
+             state = state * 1664525u + 1013904223u;
+             size_t length = 1 + (state >> 8) % 3000;
+             uint8_t value = static_cast<uint8_t>((state >> 4) % 5);
+             for (size_t end = std::min(image.pixels.size(), i + length); i < end; ++i)
+                 image.pixels[i] = value;
+         }
+         return image;
+     }},
     {"noise", [] { return NoiseImage(257, 263, 1); }},
     {"noise_dozens_of_clears", [] { return NoiseImage(1000, 400, 6); }},
     {"distinct_strings", [] { return StringsImage(1021, 67); }},
@@ -36,6 +50,17 @@ struct Coding {
     GifCoding value;
 };
 const Coding kCodings[] = {{"runs", GifCodingRunLength}, {"plain", GifCodingPlain}, {"lzw", GifCodingLzw}};
+
+// Test names and failure messages show the case names, not the bytes of the structs.
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PrintTo(const Coding& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GifRoundTrip : public ::testing::TestWithParam<std::tuple<ImageCase, Coding>> {};
 

@@ -11,6 +11,25 @@
 
 namespace {
 
+// Wine's desktop process opens the clipboard briefly after each change to offer it
+// to X; wait (pumping) until it is free.
+bool OpenClipboardWhenFree(HWND owner)
+{
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start > 5000) return false;
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void WaitUntilClipboardFree()
+{
+    if (OpenClipboardWhenFree(nullptr)) CloseClipboard();
+}
+
 // Our own window for putting text on the clipboard, as another program would.
 class TextOwner {
 public:
@@ -21,7 +40,7 @@ public:
     ~TextOwner() { DestroyWindow(m_hwnd); }
     void Put(const char* text) const
     {
-        ASSERT_TRUE(OpenClipboard(m_hwnd));
+        ASSERT_TRUE(OpenClipboardWhenFree(m_hwnd));
         EmptyClipboard();
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
         std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
@@ -37,7 +56,7 @@ private:
 std::vector<UINT> ClipboardFormats()
 {
     std::vector<UINT> formats;
-    if (!OpenClipboard(nullptr)) return formats;
+    if (!OpenClipboardWhenFree(nullptr)) return formats;
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) formats.push_back(f);
     CloseClipboard();
     return formats;
@@ -46,7 +65,7 @@ std::vector<UINT> ClipboardFormats()
 std::string ClipboardText()
 {
     std::string text;
-    if (!OpenClipboard(nullptr)) return "<cannot open>";
+    if (!OpenClipboardWhenFree(nullptr)) return "<cannot open>";
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
         text = static_cast<const char*>(GlobalLock(data));
         GlobalUnlock(data);
@@ -69,9 +88,13 @@ struct ClipboardDib {
 ClipboardDib ReadClipboardDib()
 {
     ClipboardDib result;
-    if (!OpenClipboard(nullptr)) return result;
+    if (!OpenClipboardWhenFree(nullptr)) return result;
     if (HANDLE data = GetClipboardData(CF_DIB)) {
         auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(data));
+        if (!info) {
+            CloseClipboard();
+            return result;
+        }
         result.header = *info;
         HDC screen = GetDC(nullptr);
         HBITMAP bitmap = CreateDIBitmap(screen, info, CBM_INIT, DibBitsPointer(info),
@@ -114,6 +137,7 @@ protected:
         ASSERT_NE(nullptr, m_executor);
         m_text.Put("before the capture");
         ASSERT_EQ("before the capture", ClipboardText());
+        WaitUntilClipboardFree();
     }
     void TearDown() override
     {
@@ -161,7 +185,7 @@ TEST_F(ClipboardTest, ReplacesTheContentsWithThreeFormats)
     EXPECT_EQ(0u, dib.header.biClrUsed);
     EXPECT_EQ(Pattern(23, 9), dib.pixels);
 
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(OpenClipboardWhenFree(nullptr));
     HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
     std::vector<uint32_t> bitmapPixels;
@@ -193,6 +217,7 @@ TEST_F(ClipboardTest, DibDepthFollowsTheImage)
     for (const auto& [bitmapBits, dibBits] : cases) {
         CBitmap image;
         ASSERT_TRUE(image.Attach(CreateBitmap(5, 3, 1, bitmapBits, nullptr)));
+        WaitUntilClipboardFree();
         ASSERT_EQ(1, m_executor->Output(&image));
         const ClipboardDib dib = ReadClipboardDib();
         EXPECT_EQ(dibBits, dib.header.biBitCount) << bitmapBits;
@@ -206,6 +231,7 @@ TEST_F(ClipboardTest, LastCaptureOfTheSessionWins)
     outputtest::MakePatternBitmap(first, 4, 4);
     outputtest::MakePatternBitmap(second, 7, 5);
     ASSERT_EQ(1, m_executor->Output(&first));
+    WaitUntilClipboardFree();
     ASSERT_EQ(1, m_executor->Output(&second));
     const ClipboardDib dib = ReadClipboardDib();
     EXPECT_EQ(7, dib.header.biWidth);
@@ -218,7 +244,7 @@ TEST_F(ClipboardTest, ClipboardHeldOpenElsewhereStaysUnchanged)
     HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     std::thread holder([&] {
         HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        OpenClipboard(window);
+        OpenClipboardWhenFree(window);
         SetEvent(opened);
         WaitForSingleObject(release, 10000);
         CloseClipboard();

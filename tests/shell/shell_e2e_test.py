@@ -16,6 +16,9 @@ TITLE = kelvora.MAIN_TITLE
 WHAT, HOW, TO = 1001, 1004, 1005
 HIDE, MOUSE = 1002, 1003
 STEPS = (1023, 1024, 1025)
+FIXED_POSITION = 1007  # a check box of the area page
+CAPTURE = 1
+WIZARD = "Kelvora Wizard"
 WHAT_ENTRIES = ["Capture the whole screen", "Capture the active window", "Capture selected area",
                 "Capture a button or a menu or a window pane or ..."]
 HOW_ENTRIES = ["Capture after pressing a key", 'Capture immediately after clicking on the "Capture" button']
@@ -49,6 +52,15 @@ def visible_pages(title):
         if cls == "#32770" and visible:
             pages.append((rect[0] - ox, rect[1] - oy))
     return sorted(set(pages), key=lambda p: p[1])
+
+
+def page_control_visible(title, cid):
+    """Whether a control of one of the pages (a grandchild of the dialog) is visible."""
+    for line in kelvora.wintool("children", title).splitlines():
+        f = kelvora._unquote_fields(line)
+        if int(f[0]) == cid:
+            return f[2] == "1"
+    raise AssertionError(f"no control {cid} in {title!r}")
 
 
 def error_boxes():
@@ -201,12 +213,13 @@ class MainDialog(unittest.TestCase):
                 if boxes is not None:
                     self.assertEqual((int(k.state(HIDE)["checked"]), int(k.state(MOUSE)["checked"])), boxes)
                 self.assertEqual(visible_pages(TITLE), [(45, 82), (45, 250), (45, 391)])
+                self.assertEqual(page_control_visible(TITLE, FIXED_POSITION), selected[0] == 2)
 
     def test_choosing_an_entry_swaps_only_that_lists_page(self):
         with kelvora.Kelvora() as k:
-            self.assertTrue(k.state(1007)["visible"] is False)
+            self.assertFalse(page_control_visible(TITLE, FIXED_POSITION))
             k.select_combo(WHAT, "Capture selected area")
-            kelvora.wait_until(lambda: k.state(1007)["visible"], 5, "the area page")
+            kelvora.wait_until(lambda: page_control_visible(TITLE, FIXED_POSITION), 5, "the area page")
             self.assertEqual(visible_pages(TITLE), [(45, 82), (45, 250), (45, 391)])
             self.assertEqual(k.combo(HOW)[0], 0)
             self.assertEqual(k.combo(TO)[0], 0)
@@ -234,6 +247,55 @@ class MainDialog(unittest.TestCase):
                             bad += 1
                 self.assertEqual(bad, 0, f"STEP{n}.GIF differs on the screen in {bad} pixels")
                 self.assertFalse(k.state(cid)["visible"], "the placeholder is hidden")
+
+
+class Sessions(unittest.TestCase):
+    def test_capture_without_a_file_name_says_so_and_starts_nothing(self):
+        with kelvora.Kelvora():
+            kelvora.wait_until(lambda: kelvora.foreground()[2] == TITLE, 10, "the dialog in front")
+            kelvora.key("Return")  # Enter is a click on "Capture"
+            kelvora.find_window("Error", 10)
+            texts = [kelvora._unquote_fields(line)[8] for line in kelvora.wintool("children", "Error").splitlines()]
+            self.assertIn("Please enter a file name!", texts)
+            kelvora.wait_until(lambda: kelvora.foreground()[2] == "Error", 10, "the box in front")
+            kelvora.key("Return")
+            kelvora.wintool("gone", "Error", 5000)
+            self.assertFalse(kelvora.window_exists(WIZARD))
+            self.assertTrue(kelvora.find_window(TITLE)[1])
+            values = kelvora.reg_values()
+            self.assertEqual(values.get("lastWhatSelection"), WHAT_ENTRIES[0])
+            self.assertEqual(values.get("lastHowSelection"), HOW_ENTRIES[0])
+            for name in ("lastToSelection", "mouse", "hide"):
+                self.assertNotIn(name, values)
+
+    def test_key_session_hides_the_dialog_and_captures_neither_window(self):
+        folder = tempfile.mkdtemp(prefix="kelvora-shell-out-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        target = os.path.join(folder, "whole.bmp")
+        # The file-name edit shares its id with the key page's stop edit: preset it.
+        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora._winpath(target)}
+        with kelvora.Kelvora(registry=registry) as k:
+            k.set_check(HIDE, True)
+            k.click(CAPTURE)
+            kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 10, "the main dialog hidden")
+            _, visible, wizard = kelvora.find_window(WIZARD, 10)
+            self.assertTrue(visible)
+            self.assertEqual(wizard[:2], (0, 0))
+            self.assertEqual(kelvora.reg_get("hide"), 1)
+            self.assertEqual(kelvora.reg_get("mouse"), 0)
+
+            kelvora.key("Print")  # the default start combination
+            kelvora.wait_file(target)
+            kelvora.wait_until(lambda: kelvora.find_window(TITLE)[1], 10, "the main dialog shown again")
+            kelvora.wait_until(lambda: not kelvora.window_exists(WIZARD), 10, "the container gone")
+
+            with Image.open(target) as captured:
+                image = captured.convert("RGB")
+            background = kelvora.screenshot().getpixel((1000, 700))
+            dialog = kelvora.find_window(TITLE)[2]
+            for name, (left, top, right, bottom) in (("wizard", wizard), ("dialog", dialog)):
+                colours = set(image.crop((left, top, right, bottom)).getdata())
+                self.assertEqual(colours, {background}, f"the {name} is in the capture")
 
 
 if __name__ == "__main__":

@@ -4,12 +4,13 @@
 #include "sources/AreaGeometry.h"
 #include "sources/FrameGeometry.h"
 
-namespace {
-
+// Failures print the rectangle's four numbers.
 std::ostream& operator<<(std::ostream& os, const BlitRect& r)
 {
     return os << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
 }
+
+namespace {
 
 struct LabelCase {
     const char* name;

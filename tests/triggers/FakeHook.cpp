@@ -1,6 +1,9 @@
 #include "tests/triggers/FakeHook.h"
 
+#include <type_traits>
+
 #include "app/CKelApp.h"
+#include "hook/HookExports.h"
 
 namespace kelvora_test {
 
@@ -40,9 +43,9 @@ using kelvora_test::HookCalls;
 
 extern "C" {
 
-__declspec(dllexport) void __cdecl attachEdit(DWORD wnd)
+__declspec(dllexport) void __cdecl attachEdit(HWND wnd)
 {
-    HookCalls().push_back({"attachEdit", {wnd}});
+    HookCalls().push_back({"attachEdit", {static_cast<DWORD>(HandleToLong(wnd))}});
 }
 
 __declspec(dllexport) void __cdecl detachEdit()
@@ -50,10 +53,11 @@ __declspec(dllexport) void __cdecl detachEdit()
     HookCalls().push_back({"detachEdit", {}});
 }
 
-__declspec(dllexport) void __cdecl attachKeyCapture(DWORD wnd, DWORD keyCode, DWORD shift, DWORD ctrl, DWORD alt,
-                                                    DWORD stopKeyCode, DWORD stopShift, DWORD stopCtrl, DWORD stopAlt)
+__declspec(dllexport) void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DWORD ctrl, DWORD alt,
+                                                    UINT stopKeyCode, DWORD stopShift, DWORD stopCtrl, DWORD stopAlt)
 {
-    HookCalls().push_back({"attachKeyCapture", {wnd, keyCode, shift, ctrl, alt, stopKeyCode, stopShift, stopCtrl, stopAlt}});
+    HookCalls().push_back({"attachKeyCapture", {static_cast<DWORD>(HandleToLong(wnd)), keyCode, shift, ctrl, alt,
+                                                stopKeyCode, stopShift, stopCtrl, stopAlt}});
 }
 
 __declspec(dllexport) void __cdecl detachKeyCapture()
@@ -62,3 +66,9 @@ __declspec(dllexport) void __cdecl detachKeyCapture()
 }
 
 } // extern "C"
+
+// The stand-ins must have the signatures the program binds.
+static_assert(std::is_same<decltype(&attachEdit), AttachEditFn>::value, "attachEdit");
+static_assert(std::is_same<decltype(&detachEdit), DetachEditFn>::value, "detachEdit");
+static_assert(std::is_same<decltype(&attachKeyCapture), AttachKeyCaptureFn>::value, "attachKeyCapture");
+static_assert(std::is_same<decltype(&detachKeyCapture), DetachKeyCaptureFn>::value, "detachKeyCapture");

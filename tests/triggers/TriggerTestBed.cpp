@@ -162,16 +162,4 @@ std::string ControlText(HWND dialog, int id)
     return text;
 }
 
-std::string MessageName(UINT message)
-{
-    switch (message) {
-    case WM_CAPTURE_NOW:
-        return "WM_CAPTURE_NOW";
-    case WM_STOP_SESSION:
-        return "WM_STOP_SESSION";
-    default:
-        return std::to_string(message);
-    }
-}
-
 } // namespace kelvora_test

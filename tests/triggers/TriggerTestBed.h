@@ -58,6 +58,5 @@ public:
 };
 
 std::string ControlText(HWND dialog, int id);
-std::string MessageName(UINT message);
 
 } // namespace kelvora_test

@@ -56,6 +56,19 @@ def stop_box_text(app):
     raise AssertionError("stop box vanished")
 
 
+def press(combination):
+    """Presses a combination as a person does: the modifiers go down one after the
+    other, the key is struck, the modifiers come up. (xdotool's "ctrl+shift+F5" sends
+    all six events in one instant; Wine then reads the modifiers as up already when
+    the key's release is handled.)"""
+    *modifiers, last = combination.split("+")
+    for modifier in modifiers:
+        kelvora.key_down(modifier)
+    kelvora.key(last)
+    for modifier in reversed(modifiers):
+        kelvora.key_up(modifier)
+
+
 def click_rect(rect):
     kelvora.click_at((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
 
@@ -126,14 +139,14 @@ class KeyTriggerEndToEnd(unittest.TestCase):
 
             app.click(IDC_START_KEY)
             kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5,
                                f"CTRL+SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
 
             app.click(IDC_STOP_AFTER_KEY)
             kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
             click_rect(stop_box_rect(app))
-            kelvora.key("shift+F7")
+            press("shift+F7")
             kelvora.wait_until(lambda: stop_box_text(app) == "SHIFT+F7", 5,
                                f"SHIFT+F7 in the stop box (has {stop_box_text(app)!r})")
             self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
@@ -151,7 +164,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(stored["scanCode"] >> 31, 1)
             self.assertNotEqual((stored["scanCode"] >> 16) & 0xFF, 0)
             self.assertEqual(stored["stopScanCode"] >> 31, 1)
-            kelvora.key("shift+F7")
+            press("shift+F7")
             wait_session_ended()
 
         with kelvora.Kelvora(stored) as app:
@@ -165,22 +178,22 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             app.click(IDOK)
             wait_session_started()
             self.assertEqual(self.files(), [])
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             kelvora.wait_file(self.base)
             self.assertEqual(self.files(), ["base.bmp"])
             same_as_screen(self, self.base)
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             kelvora.wait_file(os.path.join(self.out, "base0002.bmp"))
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             kelvora.wait_file(os.path.join(self.out, "base0003.bmp"))
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
             same_as_screen(self, os.path.join(self.out, "base0003.bmp"))
             self.assertTrue(wizard_exists(), "the session goes on until the stop combination")
 
-            kelvora.key("shift+F7")
+            press("shift+F7")
             wait_session_ended()
             kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             time.sleep(1)
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"],
                              "the start combination is disarmed after the session")
@@ -197,9 +210,11 @@ class KeyTriggerEndToEnd(unittest.TestCase):
                 _, _, rect = kelvora.find_window(KEY_LOG)
                 click_rect(rect)
                 kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
-                kelvora.key("x", "ctrl+shift+F5")
+                kelvora.key("x")
+                press("ctrl+shift+F5")
                 kelvora.wait_file(self.base)
-                kelvora.key("y", "F5", "shift+F7")
+                kelvora.key("y", "F5")
+                press("shift+F7")
                 wait_session_ended()
                 kelvora.key("z")
                 kelvora.wait_until(lambda: "down 90" in open(log).read(), 5, "Z in the key log")
@@ -251,9 +266,9 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.click_control(WIZARD, IDC_WIZARD_HIDE)
             kelvora.wait_until(lambda: not wizard_visible(), 5, "the container hidden")
             self.assertTrue(wizard_exists(), "Hide does not end the session")
-            kelvora.key("ctrl+shift+F5")
+            press("ctrl+shift+F5")
             kelvora.wait_file(self.base)
-            kelvora.key("shift+F7")
+            press("shift+F7")
             wait_session_ended()
             os.remove(self.base)
 
@@ -264,7 +279,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.click_control(WIZARD, IDC_WIZARD_CAPTURE)
             kelvora.wait_file(self.base)
             self.assertTrue(wizard_exists(), "stop by key: the session goes on after the capture")
-            kelvora.key("shift+F7")
+            press("shift+F7")
             wait_session_ended()
             self.assertEqual(self.files(), ["base.bmp"])
 

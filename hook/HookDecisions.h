@@ -1,0 +1,35 @@
+// What the keyboard and mouse hooks do with one event, as plain functions of the shared
+// block and the event, so that every rule can be tested without installing a hook.
+#pragma once
+#include <windows.h>
+
+#include "hook/SharedHookState.h"
+
+// Whether to post, what and where, and whether to swallow the event.
+struct HookVerdict {
+    UINT message = 0; // 0: post nothing
+    HWND target = nullptr;
+    bool swallow = false;
+};
+
+// Reads a modifier's state as the hook compares it: GetKeyState(vk) & 0x80.
+typedef DWORD (*ModifierReader)(int vk);
+DWORD ReadModifier(int vk);
+
+// The keyboard hook's decision for an HC_ACTION event. `state` is read word by word with
+// plain loads, as another process may be changing it.
+HookVerdict DecideKey(const volatile SharedHookState& state, WPARAM vk, LPARAM flags,
+                      ModifierReader readModifier = ReadModifier);
+
+enum class MouseAction { None, SetCapture, ReleaseCapture };
+
+struct MouseClass {
+    UINT message = 0; // 0: not reported; the event passes on
+    MouseAction action = MouseAction::None;
+};
+
+// Which notice a mouse message gives in mouse mode, and what it does to the capture.
+MouseClass ClassifyMouseMessage(WPARAM mouseMessage);
+
+// Screen coordinates packed as the notices carry them: the low 16 bits of each.
+LPARAM PackScreenPoint(POINT pt);

@@ -1,0 +1,158 @@
+// hook.dll: system-wide keyboard and mouse hooks that report to the program's windows
+// through posted messages. The program arms them through the exports, which write the
+// named shared block; the hook procedures read it in whatever process receives input.
+#include <windows.h>
+
+#include "hook/HookDecisions.h"
+#include "hook/HookExports.h"
+#include "hook/SharedHookState.h"
+
+namespace {
+
+// Per process: the system maps the library into every process its hooks watch.
+HINSTANCE g_module = nullptr;
+HHOOK g_keyboardHook = nullptr; // set only in the process that called attachDll
+HHOOK g_mouseHook = nullptr;
+HANDLE g_mapping = nullptr;
+volatile SharedHookState* g_state = nullptr;
+
+// Plain aligned 32-bit stores: readers in other processes see the old or the new word.
+void Store(volatile LONG& word, LONG value)
+{
+    word = value;
+}
+
+void Store(volatile DWORD& word, DWORD value)
+{
+    word = value;
+}
+
+LONG WindowWord(HWND wnd)
+{
+    return HandleToLong(wnd);
+}
+
+} // namespace
+
+extern "C" LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION) {
+        const HookVerdict verdict = DecideKey(*g_state, wParam, lParam);
+        if (verdict.message != 0)
+            PostMessageA(verdict.target, verdict.message, wParam, lParam);
+        if (verdict.swallow)
+            return 1;
+    }
+    return CallNextHookEx(g_keyboardHook, nCode, wParam, lParam);
+}
+
+extern "C" LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const LONG mouseWnd = nCode == HC_ACTION ? g_state->mouseWnd : 0;
+    if (mouseWnd == 0)
+        return CallNextHookEx(g_mouseHook, nCode, wParam, lParam);
+
+    const MOUSEHOOKSTRUCT* event = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    // The cross shows for every event while the mouse is armed, reported or not.
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
+
+    const MouseClass mouseClass = ClassifyMouseMessage(wParam);
+    if (mouseClass.message == 0)
+        return CallNextHookEx(g_mouseHook, nCode, wParam, lParam);
+
+    // Capture keeps the moves and the release coming to this thread, and so to the hook.
+    if (mouseClass.action == MouseAction::SetCapture)
+        SetCapture(event->hwnd);
+    else if (mouseClass.action == MouseAction::ReleaseCapture)
+        ReleaseCapture();
+    PostMessageA(static_cast<HWND>(LongToHandle(mouseWnd)), mouseClass.message, reinterpret_cast<WPARAM>(event->hwnd),
+                 PackScreenPoint(event->pt));
+    return 1;
+}
+
+extern "C" BOOL __cdecl freeDll()
+{
+    UnhookWindowsHookEx(g_keyboardHook);
+    return UnhookWindowsHookEx(g_mouseHook);
+}
+
+extern "C" HHOOK __cdecl attachDll()
+{
+    Store(g_state->mouseWnd, 0);
+    Store(g_state->editWnd, 0);
+    Store(g_state->reserved, 0);
+    Store(g_state->keyWnd, 0);
+    g_keyboardHook = SetWindowsHookExA(WH_KEYBOARD, KeyboardProc, g_module, 0);
+    g_mouseHook = SetWindowsHookExA(WH_MOUSE, MouseProc, g_module, 0);
+    return g_mouseHook;
+}
+
+extern "C" void __cdecl detachWnd()
+{
+    Store(g_state->mouseWnd, 0);
+}
+
+extern "C" void __cdecl attachWnd(HWND wnd)
+{
+    Store(g_state->mouseWnd, WindowWord(wnd));
+    Store(g_state->reserved, 0);
+}
+
+extern "C" void __cdecl detachEdit()
+{
+    Store(g_state->editWnd, 0);
+}
+
+extern "C" void __cdecl attachEdit(HWND wnd)
+{
+    Store(g_state->editWnd, WindowWord(wnd));
+    Store(g_state->reserved, 0);
+}
+
+extern "C" void __cdecl detachKeyCapture()
+{
+    Store(g_state->keyWnd, 0);
+}
+
+extern "C" void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DWORD ctrl, DWORD alt, UINT stopKeyCode,
+                                         DWORD stopShift, DWORD stopCtrl, DWORD stopAlt)
+{
+    // The window word last: a hook that sees the new window never pairs it with the
+    // previous combination.
+    Store(g_state->keyCode, keyCode);
+    Store(g_state->shift, shift);
+    Store(g_state->ctrl, ctrl);
+    Store(g_state->alt, alt);
+    Store(g_state->stopKeyCode, stopKeyCode);
+    Store(g_state->stopShift, stopShift);
+    Store(g_state->stopCtrl, stopCtrl);
+    Store(g_state->stopAlt, stopAlt);
+    Store(g_state->keyWnd, WindowWord(wnd));
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    g_module = instance;
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        // Created zeroed by the first process, opened by name by every later one.
+        g_mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedHookStateSize,
+                                       kSharedHookStateName);
+        if (!g_mapping)
+            return FALSE;
+        g_state = static_cast<volatile SharedHookState*>(MapViewOfFile(g_mapping, FILE_MAP_WRITE, 0, 0, 0));
+        return g_state != nullptr;
+    case DLL_PROCESS_DETACH:
+        if (g_state) {
+            UnmapViewOfFile(const_cast<SharedHookState*>(g_state));
+            g_state = nullptr;
+        }
+        if (g_mapping) {
+            CloseHandle(g_mapping);
+            g_mapping = nullptr;
+        }
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}

@@ -1,0 +1,294 @@
+// hook.dll with real input: this process arms the hooks and owns the window they report
+// to; hook_peer owns the focused window that the keys and clicks would otherwise reach;
+// xdotool types and clicks on the X display. Each step ends with input that passes to the
+// peer, so once the peer has logged it, everything before it has been through the hooks.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hook/HookMessages.h"
+#include "tests/hook/HookTestSupport.h"
+#include "tests/tools/Pump.h"
+
+using hook_test::HookLibrary;
+using kelvora_test::PumpUntil;
+
+namespace {
+
+struct Post {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Post> g_posts;
+
+std::string Describe(const std::vector<Post>& posts)
+{
+    std::ostringstream out;
+    for (const Post& p : posts) {
+        const char* name = HookMessageName(p.msg);
+        out << (name ? name : "?") << " wParam=0x" << std::hex << p.wParam << " lParam=0x"
+            << static_cast<DWORD>(p.lParam) << std::dec << "\n";
+    }
+    return out.str();
+}
+
+LRESULT CALLBACK RecorderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (HookMessageName(msg))
+        g_posts.push_back({msg, wParam, lParam});
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+const char* const kXdotool = "/usr/bin/xdotool";
+
+// Wine starts Unix programs without a process handle, so a step cannot wait for xdotool;
+// it waits for the peer's log instead, and steps never overlap.
+bool Xdo(const std::string& args)
+{
+    std::string line = std::string(kXdotool) + " " + args;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // For a Unix program Wine returns no process handle and a meaningless thread handle;
+    // closing that would close some other handle of this process.
+    if (pi.hProcess) {
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    return true;
+}
+
+class HookInputTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (GetFileAttributesA("Z:\\usr\\bin\\xdotool") == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_NE(hook_.module, nullptr) << "hook.dll not loaded, error " << hook_.loadError;
+        ASSERT_NE(hook_.attachDll(), nullptr);
+
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RecorderProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "KelvoraHookRecorder";
+        RegisterClassA(&wc);
+        recorder_ = CreateWindowExA(0, wc.lpszClassName, "hook recorder", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(recorder_, nullptr);
+        g_posts.clear();
+
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        log_ = std::string(temp) + "kelvora_hook_peer.log";
+        DeleteFileA(log_.c_str());
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        std::string line = "\"" + hook_test::BinDir() + "hook_peer.exe\" window \"" + log_ + "\"";
+        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &peerProcess_));
+        ASSERT_TRUE(PumpUntil([&] {
+            peer_ = FindWindowA("KelvoraHookPeer", "hook peer");
+            return peer_ && GetForegroundWindow() == peer_;
+        })) << "the peer window did not become the foreground window";
+        // The pointer starts over the peer, away from where the steps click.
+        ASSERT_TRUE(Xdo("mousemove 320 220"));
+        PumpUntil([] { return false; }, 200);
+    }
+
+    void TearDown() override
+    {
+        if (hook_.module) {
+            hook_.detachWnd();
+            hook_.detachEdit();
+            hook_.detachKeyCapture();
+            hook_.freeDll();
+        }
+        if (peerProcess_.hProcess) {
+            if (peer_)
+                PostMessageA(peer_, WM_CLOSE, 0, 0);
+            if (WaitForSingleObject(peerProcess_.hProcess, 5000) != WAIT_OBJECT_0)
+                TerminateProcess(peerProcess_.hProcess, 1);
+            CloseHandle(peerProcess_.hProcess);
+            CloseHandle(peerProcess_.hThread);
+        }
+        if (recorder_)
+            DestroyWindow(recorder_);
+    }
+
+    std::vector<std::string> PeerLog(bool keys) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(log_);
+        std::string line;
+        while (std::getline(in, line)) {
+            const bool isKey = line.find("KEY") != std::string::npos || line.find("CHAR") != std::string::npos;
+            if (isKey == keys)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Sends one xdotool step and waits until the peer has logged `marker` (the step's
+    // last, passing event). Returns the peer's new log lines of the step's kind
+    // (keyboard or mouse) and leaves the hook's posts in g_posts.
+    std::vector<std::string> Step(const std::string& xdo, const std::string& marker, bool keys)
+    {
+        const size_t before = PeerLog(keys).size();
+        g_posts.clear();
+        EXPECT_TRUE(Xdo(xdo));
+        auto lines = [&] {
+            std::vector<std::string> all = PeerLog(keys);
+            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+        const bool arrived = PumpUntil([&] {
+            for (const std::string& l : lines())
+                if (l == marker)
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(arrived) << "the peer never logged \"" << marker << "\" after xdotool " << xdo;
+        PumpUntil([] { return false; }, 100); // posts from the hook ride behind the marker
+        return lines();
+    }
+
+    HookLibrary hook_;
+    HWND recorder_ = nullptr;
+    HWND peer_ = nullptr;
+    PROCESS_INFORMATION peerProcess_ = {};
+    std::string log_;
+};
+
+bool IsRelease(LPARAM flags)
+{
+    return (static_cast<DWORD>(flags) & 0xC000FFFFu) == 0xC0000001u;
+}
+
+struct KeyStep {
+    const char* what;
+    const char* xdo;
+    std::vector<std::pair<UINT, WPARAM>> posts;
+    std::vector<std::string> peer; // keyboard messages the focused window receives
+};
+
+void CheckKeyPosts(const KeyStep& step, HWND)
+{
+    ASSERT_EQ(g_posts.size(), step.posts.size()) << step.what << "\n" << Describe(g_posts);
+    for (size_t i = 0; i < g_posts.size(); ++i) {
+        EXPECT_EQ(g_posts[i].msg, step.posts[i].first) << step.what << " #" << i << "\n" << Describe(g_posts);
+        EXPECT_EQ(g_posts[i].wParam, step.posts[i].second) << step.what << " #" << i;
+        EXPECT_TRUE(IsRelease(g_posts[i].lParam)) << step.what << " #" << i << ": the release's flags";
+    }
+}
+
+} // namespace
+
+TEST_F(HookInputTest, KeyEntrySwallowsEveryKeyAndReportsReleases)
+{
+    hook_.attachEdit(recorder_);
+    const KeyStep entry = {"Shift+A, then B, in key entry",
+                           "keydown shift keydown a keyup a keyup shift key b",
+                           {{WM_HOOK_KEY, 'A'}, {WM_HOOK_KEY, VK_SHIFT}, {WM_HOOK_KEY, 'B'}},
+                           {}};
+    g_posts.clear();
+    ASSERT_TRUE(Xdo(entry.xdo));
+    ASSERT_TRUE(PumpUntil([] { return g_posts.size() >= 3; })) << Describe(g_posts);
+    PumpUntil([] { return false; }, 100);
+    CheckKeyPosts(entry, recorder_);
+
+    hook_.detachEdit();
+    const std::vector<std::string> peer = Step("key c", "WM_KEYUP 43", true);
+    EXPECT_EQ(peer, (std::vector<std::string>{"WM_KEYDOWN 43", "WM_CHAR 63", "WM_KEYUP 43"}))
+        << "keys typed in key entry reached the focused window";
+    EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
+}
+
+TEST_F(HookInputTest, KeyCaptureSwallowsTheCombinationsOnly)
+{
+    // A process that never installed the hooks removes nothing with freeDll.
+    DWORD code = 1;
+    hook_test::Peer("call freeDll", &code);
+    ASSERT_EQ(code, 0u);
+
+    hook_.attachKeyCapture(recorder_, 'A', 0, 0x80, 0, 'S', 0, 0x80, 0);
+    const KeyStep steps[] = {
+        {"Ctrl+A then Ctrl+S", "keydown ctrl key a key s keyup ctrl key b",
+         {{WM_CAPTURE_NOW, 'A'}, {WM_STOP_SESSION, 'S'}},
+         {"WM_KEYDOWN 11", "WM_KEYUP 11", "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
+        {"A and S without Ctrl pass", "key a key s key b", {},
+         {"WM_KEYDOWN 41", "WM_CHAR 61", "WM_KEYUP 41", "WM_KEYDOWN 53", "WM_CHAR 73", "WM_KEYUP 53", "WM_KEYDOWN 42",
+          "WM_CHAR 62", "WM_KEYUP 42"}},
+        {"Ctrl released before A: the press was swallowed, the release passes",
+         "keydown ctrl keydown a keyup ctrl keyup a key b", {},
+         {"WM_KEYDOWN 11", "WM_KEYUP 11", "WM_KEYUP 41", "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
+        {"Ctrl+Shift+A passes", "keydown ctrl keydown shift key a keyup shift keyup ctrl key b", {},
+         {"WM_KEYDOWN 11", "WM_KEYDOWN 10", "WM_KEYDOWN 41", "WM_CHAR 1", "WM_KEYUP 41", "WM_KEYUP 10", "WM_KEYUP 11",
+          "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
+    };
+    for (const KeyStep& step : steps) {
+        const std::vector<std::string> peer = Step(step.xdo, "WM_KEYUP 42", true);
+        EXPECT_EQ(peer, step.peer) << step.what;
+        CheckKeyPosts(step, recorder_);
+    }
+
+    hook_.detachKeyCapture();
+    const std::vector<std::string> peer = Step("keydown ctrl key a keyup ctrl key b", "WM_KEYUP 42", true);
+    EXPECT_EQ(peer, (std::vector<std::string>{"WM_KEYDOWN 11", "WM_KEYDOWN 41", "WM_CHAR 1", "WM_KEYUP 41",
+                                              "WM_KEYUP 11", "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}))
+        << "after detachKeyCapture Ctrl+A reaches the window";
+    EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
+}
+
+TEST_F(HookInputTest, MouseModeReportsMovesAndLeftRightButtons)
+{
+    hook_.attachWnd(recorder_);
+    const LPARAM at = MAKELPARAM(450, 300);
+    const WPARAM peer = reinterpret_cast<WPARAM>(peer_);
+
+    struct MouseStep {
+        const char* what;
+        const char* xdo;
+        std::vector<UINT> buttons;     // button notices, in order
+        std::vector<std::string> seen; // mouse messages the peer receives
+    };
+    const MouseStep steps[] = {
+        {"move, middle click", "mousemove 450 300 click 2", {}, {"WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}},
+        {"left, right, middle", "click 1 click 3 click 2",
+         {WM_HOOK_BUTTONDOWN, WM_HOOK_BUTTONUP, WM_HOOK_BUTTONDOWN, WM_HOOK_BUTTONUP},
+         {"WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}},
+        {"wheel passes", "click 4 click 2", {}, {"WM_MOUSEWHEEL 780000", "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}},
+    };
+    for (const MouseStep& step : steps) {
+        const std::vector<std::string> seen = Step(step.xdo, "WM_MBUTTONUP 0", false);
+        EXPECT_EQ(seen, step.seen) << step.what;
+        std::vector<UINT> buttons;
+        bool movedThere = false;
+        for (const Post& p : g_posts) {
+            EXPECT_EQ(p.wParam, peer) << step.what << ": wParam is the window under the pointer\n" << Describe(g_posts);
+            if (p.msg == WM_HOOK_MOUSEMOVE) {
+                movedThere = movedThere || p.lParam == at;
+                continue;
+            }
+            buttons.push_back(p.msg);
+            EXPECT_EQ(p.lParam, at) << step.what << "\n" << Describe(g_posts);
+        }
+        EXPECT_EQ(buttons, step.buttons) << step.what << "\n" << Describe(g_posts);
+        if (step.xdo[0] == 'm') {
+            EXPECT_TRUE(movedThere) << step.what << ": no move notice at (450, 300)\n" << Describe(g_posts);
+        }
+    }
+
+    hook_.detachWnd();
+    const std::vector<std::string> seen = Step("mousemove 460 310 click 1 click 2", "WM_MBUTTONUP 0", false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"WM_MOUSEMOVE 0", "WM_LBUTTONDOWN 1", "WM_LBUTTONUP 0",
+                                              "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}))
+        << "after detachWnd the clicks reach the window";
+    EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
+}

@@ -1,0 +1,259 @@
+"""The bitmap and clipboard outputs with the real kvor.exe under Wine: .bmp files
+read back by Pillow and compared with the screen pixel for pixel, the refused empty
+file name, a folder that does not exist, numbered files of a key session and the
+failed move, and the clipboard as other programs (Windows and X) see it."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image, ImageChops
+
+import kelvora
+
+IDOK = 1
+FILE_NAME = 1018
+WHOLE_SCREEN = "Capture the whole screen"
+IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
+ON_KEY = "Capture after pressing a key"
+BITMAP = "Save result as bitmap"
+CLIPBOARD = "Save result to clipboard"
+WIZARD = "Kelvora Wizard"
+IDC_STOP_AFTER_KEY = 1021
+VK_F5, VK_F7 = 116, 118
+CF_TEXT, CF_BITMAP, CF_DIB, CF_PALETTE, CF_OEMTEXT, CF_UNICODETEXT, CF_DIBV5 = 1, 2, 8, 9, 7, 13, 17
+# Clear of the main dialog, which opens at the top left.
+PATTERN_AT = (600, 100, 256, 128)
+
+
+def outtool(*args, check=True, **kw):
+    path = os.path.join(kelvora.BIN, "outtool.exe")
+    if not os.path.exists(path):
+        raise unittest.SkipTest("outtool.exe is not built")
+    result = subprocess.run([kelvora.WINE, path, *map(str, args)], stdin=subprocess.DEVNULL, capture_output=True,
+                            text=True, timeout=60, **kw)
+    if check and result.returncode != 0:
+        raise AssertionError(f"outtool {args} exited {result.returncode}: {result.stderr}")
+    return result
+
+
+def wizard_exists():
+    return kelvora.window_exists(WIZARD)
+
+
+def visible_titles():
+    rows = [kelvora._unquote_fields(line) for line in kelvora.wintool("windows").splitlines()]
+    return [(row[6], row[7]) for row in rows if row[1] == "1"]
+
+
+def message_boxes(app_title):
+    """Visible dialogs other than the main dialog and the wizard: message boxes."""
+    return [title for cls, title in visible_titles() if cls == "#32770" and title not in (app_title, WIZARD)]
+
+
+def box_texts(title):
+    return [kelvora._unquote_fields(line)[8] for line in kelvora.wintool("children", title).splitlines()]
+
+
+def bmp_header(path):
+    data = open(path, "rb").read(54)
+    return {"type": data[:2], "size": int.from_bytes(data[2:6], "little"),
+            "offbits": int.from_bytes(data[10:14], "little"), "bits": int.from_bytes(data[28:30], "little"),
+            "compression": int.from_bytes(data[30:34], "little"), "file_size": os.path.getsize(path)}
+
+
+class OutputsEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="kelvora-outputs-")
+
+    def tearDown(self):
+        shutil.rmtree(self.out, ignore_errors=True)
+
+    def path(self, leaf):
+        return os.path.join(self.out, leaf)
+
+    def files(self):
+        return sorted(os.listdir(self.out))
+
+    def preset(self, output, leaf, **values):
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": output,
+                    "mouse": 0, "hide": 0}
+        if leaf is not None:
+            registry["fileName"] = kelvora._winpath(self.path(leaf))
+        registry.update(values)
+        return registry
+
+    def key_session(self, output, leaf):
+        """Start CTRL+SHIFT+F5, stop SHIFT+F7."""
+        return self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80,
+                           alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0,
+                           stopShift=0x80, stopCtrl=0, stopAlt=0)
+
+    def session_ended(self, app):
+        kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+        kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+
+    def assert_matches_screen(self, image, shot):
+        self.assertEqual(image.size, shot.size)
+        diff = ImageChops.difference(image.convert("RGB"), shot).getbbox()
+        self.assertIsNone(diff, f"the image differs from the screen within {diff}")
+
+    # Bitmap files
+
+    def test_bitmap_file_is_the_screen_at_the_display_depth(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(BITMAP, "shot.bmp")) as app:
+                app.click(IDOK)
+                kelvora.wait_file(self.path("shot.bmp"))
+                self.session_ended(app)
+                shot = kelvora.screenshot()
+            image = Image.open(self.path("shot.bmp"))
+            self.assertEqual(image.format, "BMP")
+            header = bmp_header(self.path("shot.bmp"))
+            # Xvfb's 24-bit screen is a 32-bit display to Wine.
+            self.assertEqual((header["type"], header["bits"], header["compression"]), (b"BM", 32, 0))
+            self.assertEqual(header["offbits"], 54)
+            self.assertEqual(header["size"], header["file_size"])
+            self.assertEqual(header["file_size"], 54 + 4 * shot.size[0] * shot.size[1])
+            self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+            self.assert_matches_screen(image, shot)
+        self.assertEqual(self.files(), ["shot.bmp"])
+
+    def test_empty_file_name_is_refused(self):
+        with kelvora.Kelvora() as app:
+            app.select_combo(1004, IMMEDIATE)
+            app.select_combo(1005, BITMAP)
+            self.assertEqual(app.text(FILE_NAME), "")
+            app.click(IDOK)
+            kelvora.wait_until(lambda: "Error" in message_boxes(app.title), 10, "the error box")
+            self.assertIn("Please enter a file name!", box_texts("Error"))
+            self.assertFalse(wizard_exists(), "no session starts")
+            self.assertTrue(kelvora.find_window(app.title)[1], "the main dialog stays visible")
+            values = kelvora.reg_values()
+            self.assertEqual(values.get("lastWhatSelection"), WHOLE_SCREEN)
+            self.assertEqual(values.get("lastHowSelection"), IMMEDIATE)
+            for name in ("lastToSelection", "fileName", "mouse", "hide"):
+                self.assertNotIn(name, values)
+            kelvora.key("Return")
+            kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
+            self.assertTrue(app.running())
+
+    def test_missing_folder_writes_nothing_and_the_next_session_works(self):
+        with kelvora.Kelvora(self.preset(BITMAP, "no such folder/x.bmp")) as app:
+            app.click(IDOK)
+            self.session_ended(app)
+            self.assertEqual(message_boxes(app.title), [])
+            self.assertEqual(self.files(), [])
+            self.assertTrue(app.running())
+            app.type_text(FILE_NAME, kelvora._winpath(self.path("next.bmp")))
+            app.click(IDOK)
+            kelvora.wait_file(self.path("next.bmp"))
+            self.session_ended(app)
+        self.assertEqual(self.files(), ["next.bmp"])
+        self.assertEqual(Image.open(self.path("next.bmp")).format, "BMP")
+
+    def test_three_images_of_one_session_are_numbered(self):
+        with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
+            app.click(IDOK)
+            kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(self.path("base.bmp"))
+            for n in (2, 3):
+                kelvora.key("ctrl+shift+F5")
+                kelvora.wait_file(self.path(f"base000{n}.bmp"))
+            kelvora.key("shift+F7")
+            self.session_ended(app)
+            size = kelvora.screenshot().size
+        self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
+        for leaf in self.files():
+            image = Image.open(self.path(leaf))
+            self.assertEqual((image.format, image.size), ("BMP", size), leaf)
+            image.load()
+
+    def test_failed_move_shows_a_stop_box_and_writes_nothing(self):
+        with open(self.path("base0001.bmp"), "wb") as f:
+            f.write(b"an earlier session's")
+        with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
+            app.click(IDOK)
+            kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+            kelvora.key("ctrl+shift+F5")
+            kelvora.wait_file(self.path("base.bmp"))
+            kelvora.key("ctrl+shift+F5")
+            box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
+            kelvora.wintool("close", box)
+            kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
+            kelvora.key("shift+F7")
+            self.session_ended(app)
+            self.assertTrue(app.running())
+        self.assertEqual(self.files(), ["base.bmp", "base0001.bmp"])
+        self.assertEqual(open(self.path("base0001.bmp"), "rb").read(), b"an earlier session's")
+
+    # The clipboard
+
+    def clipboard_capture(self, app):
+        app.click(IDOK)
+        self.session_ended(app)
+
+    def test_clipboard_replaces_text_with_the_image(self):
+        outtool("settext", "before the capture")
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
+                self.clipboard_capture(app)
+                shot = kelvora.screenshot()
+                self.assertEqual(kelvora.reg_get("lastToSelection"), CLIPBOARD)
+            formats = set(kelvora.clipboard_formats())
+            self.assertTrue({CF_DIB, CF_BITMAP, CF_PALETTE} <= formats, formats)
+            self.assertEqual(formats - {CF_DIB, CF_BITMAP, CF_PALETTE, CF_DIBV5}, set(),
+                             "nothing but the image formats and what the system derives")
+            self.assertEqual(outtool("gettext", check=False).returncode, 2, "the text is gone")
+            # A second program reads CF_DIB.
+            dib = kelvora.clipboard_dib(self.path("clip.bmp"))
+            header = bmp_header(dib)
+            self.assertEqual((header["bits"], header["compression"], header["offbits"]), (24, 0, 54))
+            image = Image.open(dib)
+            self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+            self.assert_matches_screen(image, shot)
+
+    def test_clipboard_held_open_elsewhere_is_left_alone(self):
+        outtool("settext", "kept")
+        tool = os.path.join(kelvora.BIN, "outtool.exe")
+        holder = subprocess.Popen([kelvora.WINE, tool, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True)
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), "held")
+            with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
+                self.clipboard_capture(app)
+                self.assertEqual(message_boxes(app.title), [])
+                self.assertTrue(app.running())
+        finally:
+            holder.stdin.close()
+            holder.wait(10)
+        self.assertEqual(outtool("gettext").stdout.strip(), "kept")
+        formats = set(kelvora.clipboard_formats()) - {CF_OEMTEXT, CF_UNICODETEXT, 16}
+        self.assertEqual(formats, {CF_TEXT})
+
+    def test_x_clipboard_offers_the_image(self):
+        if not shutil.which("xclip"):
+            self.skipTest("xclip is not installed")
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
+                self.clipboard_capture(app)
+
+                def targets():
+                    out = subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"],
+                                         capture_output=True, text=True, timeout=20)
+                    return out.stdout.split()
+                offered = kelvora.wait_until(lambda: [t for t in targets() if t in ("image/png", "image/bmp")],
+                                             10, "an image target on the X clipboard")
+                data = subprocess.run(["xclip", "-selection", "clipboard", "-t", offered[0], "-o"],
+                                      capture_output=True, timeout=20).stdout
+            path = self.path("x-clipboard")
+            with open(path, "wb") as f:
+                f.write(data)
+            image = Image.open(path)
+            self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+
+
+if __name__ == "__main__":
+    kelvora.main()

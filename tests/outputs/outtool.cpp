@@ -1,0 +1,116 @@
+// outtool: what the output end-to-end tests need on the Windows side beyond wintool.
+//
+//   outtool settext TEXT            puts TEXT on the clipboard as CF_TEXT
+//   outtool gettext                 prints the clipboard's CF_TEXT; exit 2 without one
+//   outtool hold                    opens the clipboard, prints "held", keeps it open until
+//                                   its stdin closes, then closes it
+//   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
+//   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
+//                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
+// Exit codes: 0 done, 1 failure, 2 not found.
+#include "app/ScreenBitmap.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+HWND MessageWindow()
+{
+    return CreateWindowExA(0, "STATIC", "outtool", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool OpenClipboardWhenFree(HWND owner)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+int SetText(const char* text)
+{
+    HWND owner = MessageWindow();
+    if (!OpenClipboardWhenFree(owner)) return 1;
+    EmptyClipboard();
+    const size_t bytes = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(block), text, bytes);
+    GlobalUnlock(block);
+    const bool placed = SetClipboardData(CF_TEXT, block) != nullptr;
+    CloseClipboard();
+    if (!placed) GlobalFree(block);
+    DestroyWindow(owner);
+    return placed ? 0 : 1;
+}
+
+int GetText()
+{
+    if (!OpenClipboardWhenFree(nullptr)) return 1;
+    int result = 2;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+            std::printf("%s\n", text);
+            GlobalUnlock(data);
+            result = 0;
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
+int Hold()
+{
+    HWND owner = MessageWindow();
+    if (!OpenClipboardWhenFree(owner)) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    char byte;
+    DWORD read;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
+    }
+    CloseClipboard();
+    DestroyWindow(owner);
+    return 0;
+}
+
+int Post(const char* title, UINT message)
+{
+    HWND target = FindWindowA(nullptr, title);
+    if (!target) return 2;
+    return PostMessageA(target, message, 0, 0) ? 0 : 1;
+}
+
+int DibFiles(const std::string& folder)
+{
+    CBitmap capture;
+    if (!CaptureScreenRect(RECT{0, 0, 64, 48}, &capture, FALSE)) return 1;
+    for (WORD bits : {WORD(1), WORD(4), WORD(8), WORD(24), WORD(32)}) {
+        HGLOBAL dib = ConvertBitmapToDib(&capture, bits, BI_RGB, nullptr);
+        if (!dib) return 1;
+        const std::string path = folder + "\\dib" + std::to_string(bits) + ".bmp";
+        const WORD code = WriteDibFile(dib, path.c_str());
+        FreeDib(dib);
+        if (code != kDibFileWritten) return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "settext" && argc > 2) return SetText(argv[2]);
+    if (cmd == "gettext") return GetText();
+    if (cmd == "hold") return Hold();
+    if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
+    if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
+    std::fprintf(stderr, "outtool: bad arguments (see the comment at the top of outtool.cpp)\n");
+    return 1;
+}

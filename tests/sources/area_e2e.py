@@ -1,0 +1,165 @@
+"""The area and control sources in the real kvor.exe with the real hook.dll under Wine,
+driven by real pointer input: a dragged area lands in the .bmp file pixel for pixel,
+the band shows while dragging and leaves nothing behind, a click without a drag gives
+no image, and a picked control is copied without the cursor."""
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from PIL import Image, ImageChops
+
+import kelvora
+
+WIZARD = "Kelvora Wizard"
+FORM = "Kelvora harness form"
+IDOK = 1
+IDC_X_POSITION, IDC_Y_POSITION, IDC_HEIGHT, IDC_WIDTH = 1009, 1010, 1011, 1012
+
+AREA = "Capture selected area"
+CONTROL = "Capture a button or a menu or a window pane or ..."
+IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
+BITMAP = "Save result as bitmap"
+
+
+def wizard_exists():
+    return kelvora.window_exists(WIZARD)
+
+
+def changed_pixels(a, b, box, leave_out=()):
+    """Pixels of box (l, t, r, b) that differ between the screenshots a and b,
+    leaving out the rectangles in leave_out."""
+    diff = ImageChops.difference(a.crop(box), b.crop(box)).convert("L")
+    count = 0
+    for y in range(box[1], box[3]):
+        for x in range(box[0], box[2]):
+            if diff.getpixel((x - box[0], y - box[1])) and not any(
+                    r[0] <= x < r[2] and r[1] <= y < r[3] for r in leave_out):
+                count += 1
+    return count
+
+
+class SelectingSourcesEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="kelvora-sources-")
+        self.file = os.path.join(self.out, "shot.bmp")
+
+    def tearDown(self):
+        shutil.rmtree(self.out, ignore_errors=True)
+
+    def preset(self, what, **values):
+        registry = {"lastWhatSelection": what, "fixedPosition": 0, "fixedDimensions": 0, "xPosition": 7,
+                    "yPosition": 8, "width": 9, "height": 10, "lastHowSelection": IMMEDIATE, "lastToSelection": BITMAP,
+                    "fileName": kelvora._winpath(self.file), "hide": 1, "mouse": 0}
+        registry.update(values)
+        return registry
+
+    def start_selection(self, app):
+        kelvora.move_to(900, 700)
+        app.click(IDOK)
+        kelvora.wait_until(wizard_exists, 10, "the wizard container")
+        kelvora.wait_until(lambda: not kelvora.find_window(app.title)[1], 5, "the main dialog hidden")
+        time.sleep(0.5)
+
+    def wait_session_ended(self, app):
+        kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+        kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+
+    def test_dragged_area_is_the_file_and_the_page_shows_it(self):
+        with kelvora.Pattern(40, 30, 400, 300) as pattern, kelvora.Kelvora(self.preset(AREA)) as app:
+            self.start_selection(app)
+            kelvora.move_to(200, 150)
+            time.sleep(0.5)
+            before = kelvora.screenshot()
+            kelvora.xdo("mousedown", "1")
+            for x, y in ((180, 130), (140, 90), (100, 50)):
+                kelvora.move_to(x, y)
+                time.sleep(0.2)
+            time.sleep(0.5)
+            during = kelvora.screenshot()
+            kelvora.xdo("mouseup", "1")
+            kelvora.wait_file(self.file)
+
+            image = Image.open(self.file).convert("RGB")
+            self.assertEqual(image.size, (100, 100))
+            self.assertIsNone(ImageChops.difference(image, before.crop((100, 50, 200, 150))).getbbox(),
+                              "the file is not the dragged region of the screen")
+            self.assertEqual(pattern.mismatches(before), [], "the pattern was not on the screen")
+
+            # The band: hatch outside the selection, the inside untouched but for its labels.
+            self.assertGreater(changed_pixels(before, during, (250, 200, 430, 320)), 1000, "no hatch")
+            self.assertEqual(changed_pixels(before, during, (101, 51, 130, 70)), 0, "the band's inside changed")
+
+            self.wait_session_ended(app)
+            time.sleep(0.5)
+            after = kelvora.screenshot()
+            dialog = kelvora.find_window(app.title)[2]
+            self.assertEqual(changed_pixels(before, after, (40, 30, 440, 330), [dialog]), 0,
+                             "the band left pixels behind")
+            self.assertEqual([app.text(i) for i in (IDC_X_POSITION, IDC_Y_POSITION, IDC_WIDTH, IDC_HEIGHT)],
+                             ["100", "50", "100", "100"])
+            self.assertEqual(kelvora.reg_get("xPosition"), 7, "the store keeps its values until the next session")
+
+    def test_click_without_drag_gives_no_image_and_an_empty_size(self):
+        with kelvora.Kelvora(self.preset(AREA)) as app:
+            self.start_selection(app)
+            kelvora.move_to(300, 250)
+            time.sleep(0.3)
+            kelvora.click_at(300, 250)
+            self.wait_session_ended(app)
+            self.assertFalse(os.path.exists(self.file))
+            self.assertEqual([app.text(i) for i in (IDC_X_POSITION, IDC_Y_POSITION, IDC_WIDTH, IDC_HEIGHT)],
+                             ["300", "250", "0", "0"])
+
+    def test_both_fixed_copies_at_once_with_the_pointer_where_it_stands(self):
+        preset = self.preset(AREA, fixedPosition=1, fixedDimensions=1, xPosition=60, yPosition=40, width=120,
+                             height=90, mouse=1)
+        with kelvora.Pattern(40, 30, 400, 300) as pattern, kelvora.Kelvora(preset) as app:
+            # Enter presses the default Capture button with the pointer inside the area.
+            kelvora.move_to(100, 80)
+            time.sleep(0.3)
+            kelvora.key("Return")
+            kelvora.wait_file(self.file)
+            self.wait_session_ended(app)
+            image = Image.open(self.file).convert("RGB")
+            self.assertEqual(image.size, (120, 90))
+            # Pattern pixel (px, py) stands at screen (40 + px, 30 + py); the file starts at (60, 40).
+            cursor = [(x, y) for y in range(90) for x in range(120)
+                      if image.getpixel((x, y)) != pattern.expected(x + 20, y + 10)]
+            self.assertTrue(cursor, "no cursor drawn")
+            self.assertTrue(all(36 <= x < 72 and 36 <= y < 76 for x, y in cursor),
+                            f"pixels away from the pointer at (40, 40) of the file differ: {cursor[:5]}")
+
+    def test_control_is_picked_and_copied_without_the_cursor(self):
+        form = kelvora.start_wintool("form", 120)
+        try:
+            kelvora.find_window(FORM)
+            with kelvora.Kelvora(self.preset(CONTROL, mouse=1)) as app:
+                button = kelvora.control_rect(FORM, 1001)
+                self.start_selection(app)
+                before = kelvora.screenshot()
+                centre = ((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
+                kelvora.move_to(*centre)
+                time.sleep(0.5)
+                kelvora.move_to(centre[0] + 2, centre[1] + 1)
+                time.sleep(0.5)
+                framed = kelvora.screenshot()
+                ring = (button[0] - 2, button[1] - 2, button[2] + 2, button[3] + 2)
+                self.assertGreater(changed_pixels(before, framed, ring, [button]), 200, "no frame around the button")
+                self.assertEqual(changed_pixels(before, framed, button), 0, "the frame covers the button")
+                kelvora.click_at(centre[0] + 2, centre[1] + 1)
+                kelvora.wait_file(self.file)
+                image = Image.open(self.file).convert("RGB")
+                self.assertEqual(image.size, (button[2] - button[0], button[3] - button[1]))
+                self.assertEqual(kelvora.control_text(FORM, 1001), "not clicked", "the press reached the button")
+                self.assertIsNone(ImageChops.difference(image, before.crop(button)).getbbox(),
+                                  "the file is not the button as the screen showed it")
+                self.wait_session_ended(app)
+                self.assertEqual(kelvora.control_text(FORM, 1001), "not clicked", "the click reached the button")
+        finally:
+            kelvora._end(form, FORM)
+
+
+if __name__ == "__main__":
+    kelvora.main()
