@@ -202,7 +202,10 @@ CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor)
 
     HBITMAP copy = CreateCompatibleBitmap(display, width, height);
     if (!copy) return nullptr;
-    target->Attach(copy);
+    if (!target->Attach(copy)) {
+        DeleteObject(copy);
+        return nullptr;
+    }
 
     HGDIOBJ previous = SelectObject(memory, copy);
     BitBlt(memory, 0, 0, width, height, display, clamped.left, clamped.top, SRCCOPY);

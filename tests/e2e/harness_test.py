@@ -1,7 +1,11 @@
 """The harness itself, on wintool's windows: real clicks, typing, list picks and
 check boxes land where the harness aims, the screenshot shows exact pixels at Wine's
 coordinates, and registry values round-trip."""
+import os
+import tempfile
 import unittest
+
+from PIL import Image
 
 import kelvora
 
@@ -37,6 +41,18 @@ class HarnessTest(unittest.TestCase):
             self.assertEqual(kelvora.foreground()[2], FORM)
         finally:
             kelvora.stop_wintool(proc, FORM)
+
+    def test_clipboard_dib_is_saved_as_a_bmp_file(self):
+        kelvora.wintool("clipput", 67, 35)
+        formats = kelvora.clipboard_formats()
+        self.assertIn(8, formats)  # CF_DIB
+        self.assertEqual(formats[8], "CF_DIB")
+        with tempfile.TemporaryDirectory() as folder:
+            path = kelvora.clipboard_dib(os.path.join(folder, "clip.bmp"))
+            image = Image.open(path)
+            self.assertEqual((image.format, image.size), ("BMP", (67, 35)))
+            pattern = kelvora.Pattern(0, 0, 67, 35)
+            self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
 
     def test_registry_round_trip(self):
         key = r"Software\Trevalt\KelvoraHarnessCheck"

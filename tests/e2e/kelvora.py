@@ -407,7 +407,11 @@ class Kelvora:
 
     def start(self, timeout=20):
         self.launch()
-        return self.wait_main(timeout)
+        try:
+            return self.wait_main(timeout)
+        except BaseException:
+            self.stop()  # __exit__ does not run when __enter__ fails
+            raise
 
     def launch(self):
         """Prepares the folder and registry and starts kvor.exe without waiting."""

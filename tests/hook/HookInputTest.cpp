@@ -69,6 +69,9 @@ bool Xdo(const std::string& args)
 
 class HookInputTest : public testing::Test {
 protected:
+    // Extra arguments of the peer window ("dblclks").
+    virtual const char* PeerOptions() const { return ""; }
+
     void SetUp() override
     {
         if (GetFileAttributesA("Z:\\usr\\bin\\xdotool") == INVALID_FILE_ATTRIBUTES)
@@ -92,7 +95,7 @@ protected:
         DeleteFileA(log_.c_str());
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        std::string line = "\"" + hook_test::BinDir() + "hook_peer.exe\" window \"" + log_ + "\"";
+        std::string line = "\"" + hook_test::BinDir() + "hook_peer.exe\" window \"" + log_ + "\" " + PeerOptions();
         ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &peerProcess_));
         ASSERT_TRUE(PumpUntil([&] {
             peer_ = FindWindowA("KelvoraHookPeer", "hook peer");
@@ -178,7 +181,7 @@ struct KeyStep {
     std::vector<std::string> peer; // keyboard messages the focused window receives
 };
 
-void CheckKeyPosts(const KeyStep& step, HWND)
+void CheckKeyPosts(const KeyStep& step)
 {
     ASSERT_EQ(g_posts.size(), step.posts.size()) << step.what << "\n" << Describe(g_posts);
     for (size_t i = 0; i < g_posts.size(); ++i) {
@@ -201,7 +204,7 @@ TEST_F(HookInputTest, KeyEntrySwallowsEveryKeyAndReportsReleases)
     ASSERT_TRUE(Xdo(entry.xdo));
     ASSERT_TRUE(PumpUntil([] { return g_posts.size() >= 3; })) << Describe(g_posts);
     PumpUntil([] { return false; }, 100);
-    CheckKeyPosts(entry, recorder_);
+    CheckKeyPosts(entry);
 
     hook_.detachEdit();
     const std::vector<std::string> peer = Step("key c", "WM_KEYUP 43", true);
@@ -235,7 +238,7 @@ TEST_F(HookInputTest, KeyCaptureSwallowsTheCombinationsOnly)
     for (const KeyStep& step : steps) {
         const std::vector<std::string> peer = Step(step.xdo, "WM_KEYUP 42", true);
         EXPECT_EQ(peer, step.peer) << step.what;
-        CheckKeyPosts(step, recorder_);
+        CheckKeyPosts(step);
     }
 
     hook_.detachKeyCapture();
@@ -291,4 +294,37 @@ TEST_F(HookInputTest, MouseModeReportsMovesAndLeftRightButtons)
                                               "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}))
         << "after detachWnd the clicks reach the window";
     EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
+}
+
+namespace {
+
+class HookInputDoubleClickTest : public HookInputTest {
+protected:
+    const char* PeerOptions() const override { return "dblclks"; }
+};
+
+} // namespace
+
+TEST_F(HookInputDoubleClickTest, SecondPressOfADoubleClickReachesTheWindowUnderACrossCursor)
+{
+    hook_.attachWnd(recorder_);
+    const std::vector<std::string> seen =
+        Step("mousemove 450 300 click --repeat 2 --delay 100 1 click 2", "WM_MBUTTONUP 0", false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"WM_LBUTTONDBLCLK 1", "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}));
+    std::vector<UINT> buttons;
+    for (const Post& p : g_posts)
+        if (p.msg != WM_HOOK_MOUSEMOVE)
+            buttons.push_back(p.msg);
+    EXPECT_EQ(buttons, (std::vector<UINT>{WM_HOOK_BUTTONDOWN, WM_HOOK_BUTTONUP, WM_HOOK_BUTTONUP}))
+        << Describe(g_posts);
+
+    // The hook sets the cross for every mouse event while mouse mode is on; a swallowed
+    // move leaves it there (a passing click lets the window set its own cursor again).
+    // The peer reports its cursor with each key press.
+    const std::vector<std::string> cursor = Step("mousemove 470 320 key c", "CURSOR cross", false);
+    EXPECT_EQ(cursor, std::vector<std::string>{"CURSOR cross"});
+    hook_.detachWnd();
+    EXPECT_EQ(Step("mousemove 480 330 key c", "CURSOR other", false),
+              (std::vector<std::string>{"WM_MOUSEMOVE 0", "CURSOR other"}))
+        << "after detachWnd the window sets its own cursor";
 }

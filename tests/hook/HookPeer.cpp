@@ -1,9 +1,11 @@
 // hook_peer: the second process of the hook tests.
 //   hook_peer read                       prints the twelve words of the shared block
 //   hook_peer call EXPORT [ARG...]       loads hook.dll, calls one export, prints its result
-//   hook_peer window LOG                 shows "hook peer" at 300,200 (400x300), takes the
+//   hook_peer window LOG [dblclks]       shows "hook peer" at 300,200 (400x300), takes the
 //                                        foreground and appends every key and mouse message
-//                                        it receives to LOG, one "NAME hex-wParam" a line
+//                                        it receives to LOG, one "NAME hex-wParam" a line;
+//                                        "dblclks" gives its class CS_DBLCLKS; each key press
+//                                        also logs "CURSOR cross" or "CURSOR other"
 #include <windows.h>
 
 #include <cstdio>
@@ -97,6 +99,8 @@ const char* MessageName(UINT msg)
     case WM_RBUTTONUP: return "WM_RBUTTONUP";
     case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
     case WM_MBUTTONUP: return "WM_MBUTTONUP";
+    case WM_MBUTTONDBLCLK: return "WM_MBUTTONDBLCLK";
+    case WM_RBUTTONDBLCLK: return "WM_RBUTTONDBLCLK";
     case WM_MOUSEWHEEL: return "WM_MOUSEWHEEL";
     default: return nullptr;
     }
@@ -106,6 +110,8 @@ LRESULT CALLBACK PeerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (const char* name = MessageName(msg)) {
         std::fprintf(g_log, "%s %lx\n", name, static_cast<unsigned long>(msg == WM_MOUSEMOVE ? 0 : wParam));
+        if (msg == WM_KEYDOWN)
+            std::fprintf(g_log, "CURSOR %s\n", GetCursor() == LoadCursor(nullptr, IDC_CROSS) ? "cross" : "other");
         std::fflush(g_log);
     }
     if (msg == WM_DESTROY) {
@@ -115,12 +121,13 @@ LRESULT CALLBACK PeerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }
 
-int Window(const char* logPath)
+int Window(const char* logPath, bool doubleClicks)
 {
     g_log = std::fopen(logPath, "w");
     if (!g_log)
         return 1;
     WNDCLASSA wc = {};
+    wc.style = doubleClicks ? CS_DBLCLKS : 0;
     wc.lpfnWndProc = PeerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "KelvoraHookPeer";
@@ -152,7 +159,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "call") == 0)
         return Call(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "window") == 0)
-        return Window(argv[2]);
+        return Window(argv[2], argc >= 4 && std::strcmp(argv[3], "dblclks") == 0);
     std::fprintf(stderr, "hook_peer: bad arguments\n");
     return 1;
 }

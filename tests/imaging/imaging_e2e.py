@@ -2,6 +2,7 @@
 whole-screen captures of a known pattern, read back by Pillow and compared with
 the screen; numbered JPEG files of a key session; an animated GIF of a key
 session read frame by frame; no file for a session without a capture."""
+import io
 import os
 import shutil
 import struct
@@ -26,15 +27,29 @@ VK_F5, VK_F7 = 116, 118
 
 # Where the pattern sits: right of and below the main dialog, which opens at the
 # desktop's top-left corner and would cover it.
-PATTERN_AT = (600, 560, 256, 128)
-# JPEG at quality 75 on hard-edged blocks: mean error per sample, and the error
-# allowed at block centres, away from the grid lines' ringing.
-JPEG_MEAN_ERROR = 12
+# At a multiple of 16 both ways, so the pattern meets the same JPEG blocks as in
+# the reference encoding below.
+PATTERN_AT = (608, 560, 256, 128)
+# JPEG: the error allowed at block centres, away from the grid lines' ringing, and
+# how much worse than Pillow's own quality-75 encoding of the pattern the mean may be.
 JPEG_CENTRE_ERROR = 24
+JPEG_MEAN_SLACK = 1.05
+
+
+def press(combination):
+    """Modifiers down one after the other, the key struck, modifiers up: a chord sent
+    in one instant reaches Wine with the modifiers already up at the key's release."""
+    *modifiers, last = combination.split("+")
+    for modifier in modifiers:
+        kelvora.key_down(modifier)
+    kelvora.key(last)
+    for modifier in reversed(modifiers):
+        kelvora.key_up(modifier)
 
 
 def png_chunks(path):
-    data = open(path, "rb").read()
+    with open(path, "rb") as f:
+        data = f.read()
     chunks, at = [], 8
     while at + 8 <= len(data):
         length = struct.unpack(">I", data[at:at + 4])[0]
@@ -45,6 +60,17 @@ def png_chunks(path):
 
 def distance(a, b):
     return sum((x - y) ** 2 for x, y in zip(a, b))
+
+
+def reference_jpeg_error(pattern):
+    """Mean error per sample of Pillow's libjpeg at quality 75 on the pattern alone."""
+    expected = Image.new("RGB", (pattern.w, pattern.h))
+    expected.putdata([pattern.expected(px, py) for py in range(pattern.h) for px in range(pattern.w)])
+    buffer = io.BytesIO()
+    expected.save(buffer, "JPEG", quality=75)
+    decoded = Image.open(io.BytesIO(buffer.getvalue())).convert("RGB")
+    total = sum(abs(a - b) for p, q in zip(decoded.getdata(), expected.getdata()) for a, b in zip(p, q))
+    return total / (pattern.w * pattern.h * 3)
 
 
 def same_as_screen(test, image, shot):
@@ -79,17 +105,22 @@ class ImagingEndToEnd(unittest.TestCase):
         return registry
 
     def key_session(self, output, leaf, **values):
-        """Start CTRL+SHIFT+F5, stop SHIFT+F7."""
-        return self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80,
-                           alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0,
-                           stopShift=0x80, stopCtrl=0, stopAlt=0, **values)
+        """Start CTRL+SHIFT+F5, stop SHIFT+F7; the check boxes as a fresh install has them."""
+        registry = self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80,
+                               ctrl=0x80, alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7,
+                               stopScanCode=0, stopShift=0x80, stopCtrl=0, stopAlt=0, **values)
+        del registry["mouse"], registry["hide"]
+        return registry
 
     def capture_once(self, output, leaf, **values):
+        """One immediate capture of the whole screen; the file and the screen after it."""
         with kelvora.Kelvora(self.preset(output, leaf, **values)) as app:
             app.click(IDOK)
             kelvora.wait_file(self.path(leaf))
             kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-        return self.path(leaf)
+            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            shot = kelvora.screenshot()
+        return self.path(leaf), shot
 
     def assert_palette_mapping(self, image, pattern, origin):
         """Every pattern pixel shows the palette entry nearest to its screen colour."""
@@ -108,8 +139,7 @@ class ImagingEndToEnd(unittest.TestCase):
 
     def test_png_is_truecolour_and_pixel_exact_to_the_screen(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path = self.capture_once(PNG, "shot.png")
-            shot = kelvora.screenshot()
+            path, shot = self.capture_once(PNG, "shot.png")
             image = Image.open(path)
             self.assertEqual(image.format, "PNG")
             self.assertEqual(image.mode, "RGB")
@@ -123,7 +153,7 @@ class ImagingEndToEnd(unittest.TestCase):
 
     def test_jpeg_is_jfif_at_72_dpi_within_the_stated_error(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path = self.capture_once(JPEG, "shot.jpg")
+            path, shot = self.capture_once(JPEG, "shot.jpg")
             image = Image.open(path)
             self.assertEqual(image.format, "JPEG")
             self.assertEqual(image.mode, "RGB")
@@ -131,7 +161,7 @@ class ImagingEndToEnd(unittest.TestCase):
             self.assertEqual(image.info.get("jfif_unit"), 1)
             self.assertEqual(image.info.get("jfif_density"), (72, 72))
             self.assertFalse(image.info.get("progressive", False))
-            self.assertEqual(image.size, kelvora.screenshot().size)
+            self.assertEqual(image.size, shot.size)
             total, count = 0, 0
             for py in range(pattern.h):
                 for px in range(pattern.w):
@@ -142,16 +172,17 @@ class ImagingEndToEnd(unittest.TestCase):
                     if px % 16 == 8 and py % 16 == 8:
                         for a, b in zip(got, want):
                             self.assertLessEqual(abs(a - b), JPEG_CENTRE_ERROR, f"block centre {px},{py}")
-            self.assertLess(total / count, JPEG_MEAN_ERROR)
+            self.assertLessEqual(total / count, JPEG_MEAN_SLACK * reference_jpeg_error(pattern))
 
     def test_gif_is_eight_bits_over_the_system_palette_without_loop(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path = self.capture_once(GIF, "shot.gif")
+            path, shot = self.capture_once(GIF, "shot.gif")
             image = Image.open(path)
             self.assertEqual(image.format, "GIF")
             self.assertEqual(image.mode, "P")
-            self.assertEqual(image.size, kelvora.screenshot().size)
-            self.assertEqual(open(path, "rb").read(6), b"GIF89a")
+            self.assertEqual(image.size, shot.size)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(6), b"GIF89a")
             self.assertNotIn("loop", image.info)
             self.assertNotIn("transparency", image.info)
             self.assertEqual(getattr(image, "n_frames", 1), 1)
@@ -162,12 +193,12 @@ class ImagingEndToEnd(unittest.TestCase):
             with kelvora.Kelvora(self.key_session(JPEG, "a.jpg")) as app:
                 app.click(IDOK)
                 kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-                kelvora.key("ctrl+shift+F5")
+                press("ctrl+shift+F5")
                 kelvora.wait_file(self.path("a.jpg"))
                 for n in (2, 3):
-                    kelvora.key("ctrl+shift+F5")
+                    press("ctrl+shift+F5")
                     kelvora.wait_file(self.path(f"a000{n}.jpg"))
-                kelvora.key("shift+F7")
+                press("shift+F7")
                 kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
         self.assertEqual(self.files(), ["a0001.jpg", "a0002.jpg", "a0003.jpg"])
         for leaf in self.files():
@@ -181,9 +212,10 @@ class ImagingEndToEnd(unittest.TestCase):
                 app.click(IDOK)
                 kelvora.wait_until(wizard_exists, 10, "the session's wizard")
                 # The hook posts one capture-now per combination and end-session last, in order.
-                kelvora.key("ctrl+shift+F5", "ctrl+shift+F5", "ctrl+shift+F5", delay_ms=300)
+                for _ in range(3):
+                    press("ctrl+shift+F5")
                 self.assertEqual(self.files(), [], "nothing is written before the session ends")
-                kelvora.key("shift+F7")
+                press("shift+F7")
                 kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
                 kelvora.wait_file(self.path("anim.gif"))
 
@@ -198,7 +230,7 @@ class ImagingEndToEnd(unittest.TestCase):
             self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y))
 
     def test_missing_delay_is_written_as_65535(self):
-        path = self.capture_once(ANIMATED, "one.gif")
+        path, _ = self.capture_once(ANIMATED, "one.gif")
         image = Image.open(path)
         self.assertEqual(image.n_frames, 1)
         self.assertEqual(image.info.get("loop"), 0)
@@ -212,10 +244,11 @@ class ImagingEndToEnd(unittest.TestCase):
             with kelvora.Kelvora(self.key_session(ANIMATED, leaf, delay=100)) as app:
                 app.click(IDOK)
                 kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-                kelvora.key("shift+F7")
+                press("shift+F7")
                 kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
                 kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
-        self.assertEqual(open(kept, "rb").read(), b"keep")
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), b"keep")
         self.assertEqual(self.files(), ["kept.gif"])
 
 

@@ -22,6 +22,7 @@ CLIPBOARD = "Save result to clipboard"
 WIZARD = "Kelvora Wizard"
 IDC_STOP_AFTER_KEY = 1021
 VK_F5, VK_F7 = 116, 118
+WM_CAPTURE_NOW, WM_STOP_SESSION = 0x469, 0x46A
 CF_TEXT, CF_BITMAP, CF_DIB, CF_PALETTE, CF_OEMTEXT, CF_UNICODETEXT, CF_DIBV5 = 1, 2, 8, 9, 7, 13, 17
 # Clear of the main dialog, which opens at the top left.
 PATTERN_AT = (600, 100, 256, 128)
@@ -36,6 +37,10 @@ def outtool(*args, check=True, **kw):
     if check and result.returncode != 0:
         raise AssertionError(f"outtool {args} exited {result.returncode}: {result.stderr}")
     return result
+
+
+def post(app, message):
+    outtool("post", app.title, hex(message))
 
 
 def wizard_exists():
@@ -85,7 +90,8 @@ class OutputsEndToEnd(unittest.TestCase):
         return registry
 
     def key_session(self, output, leaf):
-        """Start CTRL+SHIFT+F5, stop SHIFT+F7."""
+        """A session that stays open until it is stopped (start CTRL+SHIFT+F5, stop
+        SHIFT+F7); the tests drive it with the messages the hook would post."""
         return self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80,
                            alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0,
                            stopShift=0x80, stopCtrl=0, stopAlt=0)
@@ -157,12 +163,12 @@ class OutputsEndToEnd(unittest.TestCase):
         with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
             app.click(IDOK)
             kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-            kelvora.key("ctrl+shift+F5")
+            post(app, WM_CAPTURE_NOW)
             kelvora.wait_file(self.path("base.bmp"))
             for n in (2, 3):
-                kelvora.key("ctrl+shift+F5")
+                post(app, WM_CAPTURE_NOW)
                 kelvora.wait_file(self.path(f"base000{n}.bmp"))
-            kelvora.key("shift+F7")
+            post(app, WM_STOP_SESSION)
             self.session_ended(app)
             size = kelvora.screenshot().size
         self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
@@ -177,17 +183,38 @@ class OutputsEndToEnd(unittest.TestCase):
         with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
             app.click(IDOK)
             kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-            kelvora.key("ctrl+shift+F5")
+            post(app, WM_CAPTURE_NOW)
             kelvora.wait_file(self.path("base.bmp"))
-            kelvora.key("ctrl+shift+F5")
+            post(app, WM_CAPTURE_NOW)
             box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
             kelvora.wintool("close", box)
             kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
-            kelvora.key("shift+F7")
+            post(app, WM_STOP_SESSION)
             self.session_ended(app)
             self.assertTrue(app.running())
         self.assertEqual(self.files(), ["base.bmp", "base0001.bmp"])
         self.assertEqual(open(self.path("base0001.bmp"), "rb").read(), b"an earlier session's")
+
+    def test_dib_files_at_every_depth_decode_to_the_screen(self):
+        with kelvora.Pattern(0, 0, 64, 48) as pattern:
+            outtool("dibfiles", kelvora._winpath(self.out))
+        for bits in (1, 4, 8, 24, 32):
+            path = self.path(f"dib{bits}.bmp")
+            header = bmp_header(path)
+            self.assertEqual((header["bits"], header["size"]), (bits, header["file_size"]), path)
+            self.assertEqual(header["offbits"], 54 + (4 << bits if bits <= 8 else 0))
+            with Image.open(path) as image:
+                self.assertEqual(image.size, (64, 48))
+                rgb = image.convert("RGB")
+                if bits >= 4:
+                    # Every colour of the pattern is one of the 16 standard colours.
+                    self.assertEqual(pattern.mismatches(rgb, (0, 0)), [], f"{bits} bits")
+                    continue
+                for py in range(48):
+                    for px in range(64):
+                        want = pattern.expected(px, py)
+                        if want in ((0, 0, 0), (255, 255, 255)):
+                            self.assertEqual(rgb.getpixel((px, py)), want, f"1 bit at {px},{py}")
 
     # The clipboard
 

@@ -18,6 +18,7 @@ HIDE, MOUSE = 1002, 1003
 STEPS = (1023, 1024, 1025)
 FIXED_POSITION = 1007  # a check box of the area page
 CAPTURE = 1
+CANCEL = 2
 WIZARD = "Kelvora Wizard"
 WHAT_ENTRIES = ["Capture the whole screen", "Capture the active window", "Capture selected area",
                 "Capture a button or a menu or a window pane or ..."]
@@ -147,7 +148,7 @@ class StartAndStop(unittest.TestCase):
 
     def test_closing_calls_freeDll_once_before_the_unload(self):
         ways = {"Escape key": lambda: kelvora.key("Escape"),
-                "Cancel button": lambda: kelvora.click_control(TITLE, 2)}
+                "Cancel button": lambda: kelvora.click_control(TITLE, CANCEL)}
         for way, close in ways.items():
             with self.subTest(way):
                 run = Run(hook="stand_in_hook_with_attach.dll")
@@ -296,6 +297,19 @@ class Sessions(unittest.TestCase):
             for name, (left, top, right, bottom) in (("wizard", wizard), ("dialog", dialog)):
                 colours = set(image.crop((left, top, right, bottom)).getdata())
                 self.assertEqual(colours, {background}, f"the {name} is in the capture")
+
+    def test_closing_the_dialog_during_a_session_ends_the_program(self):
+        folder = tempfile.mkdtemp(prefix="kelvora-shell-out-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora._winpath(os.path.join(folder, "x.bmp"))}
+        with kelvora.Kelvora(registry=registry) as k:
+            k.click(CAPTURE)  # the key trigger with its default start combination
+            kelvora.find_window(WIZARD, 10)
+            self.assertTrue(kelvora.find_window(TITLE)[1], "the dialog stays visible without hide")
+            k.click(CANCEL)
+            self.assertEqual(k.wait_exit(15), 0)
+            self.assertFalse(kelvora.window_exists(WIZARD))
+            self.assertFalse(kelvora.window_exists(TITLE))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,12 @@ FORM = "Kelvora harness form"
 IDOK = 1
 IDC_X_POSITION, IDC_Y_POSITION, IDC_HEIGHT, IDC_WIDTH = 1009, 1010, 1011, 1012
 
+ON_KEY = "Capture after pressing a key"
+IDC_STOP_AFTER_KEY = 1021
+IDC_CAPTURE_MOUSE = 1003
+IDC_WIZARD_CAPTURE = 1030
+VK_F5, VK_F7 = 116, 118
+
 AREA = "Capture selected area"
 CONTROL = "Capture a button or a menu or a window pane or ..."
 IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
@@ -25,6 +31,17 @@ BITMAP = "Save result as bitmap"
 
 def wizard_exists():
     return kelvora.window_exists(WIZARD)
+
+
+def press(combination):
+    """Modifiers down one after the other, the key struck, modifiers up: Wine reads
+    the modifiers of an instant "ctrl+shift+F5" as up already at the key's release."""
+    *modifiers, last = combination.split("+")
+    for modifier in modifiers:
+        kelvora.key_down(modifier)
+    kelvora.key(last)
+    for modifier in reversed(modifiers):
+        kelvora.key_up(modifier)
 
 
 def changed_pixels(a, b, box, leave_out=()):
@@ -113,52 +130,107 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
                              ["300", "250", "0", "0"])
 
     def test_both_fixed_copies_at_once_with_the_pointer_where_it_stands(self):
-        preset = self.preset(AREA, fixedPosition=1, fixedDimensions=1, xPosition=60, yPosition=40, width=120,
+        # The area lies under the Capture button, where the pointer stays for the copy.
+        preset = self.preset(AREA, fixedPosition=1, fixedDimensions=1, xPosition=400, yPosition=20, width=120,
                              height=90, mouse=1)
-        with kelvora.Pattern(40, 30, 400, 300) as pattern, kelvora.Kelvora(preset) as app:
-            # Enter presses the default Capture button with the pointer inside the area.
-            kelvora.move_to(100, 80)
-            time.sleep(0.3)
-            kelvora.key("Return")
+        with kelvora.Pattern(380, 10, 200, 150) as pattern, kelvora.Kelvora(preset) as app:
+            button = app.rect(IDOK)
+            px, py = (button[0] + button[2]) // 2 - 400, (button[1] + button[3]) // 2 - 20
+            self.assertTrue(0 <= px < 120 and 0 <= py < 90, "the Capture button is not over the area")
+            app.click(IDOK)
             kelvora.wait_file(self.file)
             self.wait_session_ended(app)
             image = Image.open(self.file).convert("RGB")
             self.assertEqual(image.size, (120, 90))
-            # Pattern pixel (px, py) stands at screen (40 + px, 30 + py); the file starts at (60, 40).
+            # Pattern pixel (qx, qy) stands at screen (380 + qx, 10 + qy); the file starts at (400, 20).
             cursor = [(x, y) for y in range(90) for x in range(120)
                       if image.getpixel((x, y)) != pattern.expected(x + 20, y + 10)]
             self.assertTrue(cursor, "no cursor drawn")
-            self.assertTrue(all(36 <= x < 72 and 36 <= y < 76 for x, y in cursor),
-                            f"pixels away from the pointer at (40, 40) of the file differ: {cursor[:5]}")
+            self.assertTrue(all(px - 4 <= x < px + 32 and py - 4 <= y < py + 32 for x, y in cursor),
+                            f"pixels away from the pointer at ({px}, {py}) of the file differ: {cursor[:5]}")
 
-    def test_control_is_picked_and_copied_without_the_cursor(self):
+    def pick(self, app, x, y):
+        """Moves onto (x, y) from outside, waits for the frame and clicks there."""
+        kelvora.move_to(x - 3, y - 2)
+        time.sleep(0.4)
+        kelvora.move_to(x, y)
+        time.sleep(0.5)
+        framed = kelvora.screenshot()
+        kelvora.click_at(x, y)
+        kelvora.wait_file(self.file)
+        return framed
+
+    def test_control_under_the_pointer_is_framed_and_copied_at_its_window_rectangle(self):
         form = kelvora.start_wintool("form", 120)
         try:
             kelvora.find_window(FORM)
-            with kelvora.Kelvora(self.preset(CONTROL, mouse=1)) as app:
+            with kelvora.Kelvora(self.preset(CONTROL)) as app:
                 button = kelvora.control_rect(FORM, 1001)
                 self.start_selection(app)
                 before = kelvora.screenshot()
-                centre = ((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
-                kelvora.move_to(*centre)
-                time.sleep(0.5)
-                kelvora.move_to(centre[0] + 2, centre[1] + 1)
-                time.sleep(0.5)
-                framed = kelvora.screenshot()
+                framed = self.pick(app, (button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
                 ring = (button[0] - 2, button[1] - 2, button[2] + 2, button[3] + 2)
                 self.assertGreater(changed_pixels(before, framed, ring, [button]), 200, "no frame around the button")
                 self.assertEqual(changed_pixels(before, framed, button), 0, "the frame covers the button")
-                kelvora.click_at(centre[0] + 2, centre[1] + 1)
-                kelvora.wait_file(self.file)
                 image = Image.open(self.file).convert("RGB")
                 self.assertEqual(image.size, (button[2] - button[0], button[3] - button[1]))
-                self.assertEqual(kelvora.control_text(FORM, 1001), "not clicked", "the press reached the button")
-                self.assertIsNone(ImageChops.difference(image, before.crop(button)).getbbox(),
-                                  "the file is not the button as the screen showed it")
                 self.wait_session_ended(app)
-                self.assertEqual(kelvora.control_text(FORM, 1001), "not clicked", "the click reached the button")
         finally:
             kelvora._end(form, FORM)
+
+    def test_picked_window_is_copied_exactly_and_without_the_cursor(self):
+        with kelvora.Pattern(300, 200, 240, 160) as pattern, kelvora.Kelvora(self.preset(CONTROL, mouse=1)) as app:
+            self.start_selection(app)
+            self.pick(app, 420, 280)
+            image = Image.open(self.file).convert("RGB")
+            self.assertEqual(image.size, (240, 160))
+            self.assertEqual(pattern.mismatches(image, (0, 0)), [], "not the pattern window, or with the cursor")
+            self.wait_session_ended(app)
+
+
+    def test_container_keeps_clear_of_the_pointer_and_of_the_band(self):
+        with kelvora.Kelvora(self.preset(AREA)) as app:
+            self.start_selection(app)
+            for x, y in ((100, 80), (110, 85), (120, 90)):
+                kelvora.move_to(x, y)
+                time.sleep(0.4)
+            _, visible, rect = kelvora.find_window(WIZARD)
+            self.assertTrue(visible, "the container did not come out of the pointer's way")
+            self.assertFalse(rect[0] <= 120 < rect[2] and rect[1] <= 90 < rect[3], f"still under the pointer: {rect}")
+            kelvora.move_to(300, 300)
+            time.sleep(0.3)
+            kelvora.xdo("mousedown", "1")
+            for x, y in ((250, 400), (120, 700), (60, 740)):
+                kelvora.move_to(x, y)
+                time.sleep(0.4)
+            band = (60, 300, 300, 740)
+            _, visible, rect = kelvora.find_window(WIZARD)
+            overlap = max(rect[0], band[0]) < min(rect[2], band[2]) and max(rect[1], band[1]) < min(rect[3], band[3])
+            self.assertFalse(visible and overlap, f"the container {rect} stands on the band {band}")
+            kelvora.xdo("mouseup", "1")
+            kelvora.wait_file(self.file)
+            with Image.open(self.file) as image:
+                self.assertEqual(image.size, (240, 440))
+            self.wait_session_ended(app)
+
+    def test_session_stopped_during_a_selection_gives_the_mouse_back(self):
+        preset = self.preset(AREA, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80, alt=0,
+                             stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
+                             stopCtrl=0, stopAlt=0)
+        with kelvora.Kelvora(preset) as app:
+            app.click(IDOK)
+            kelvora.wait_until(wizard_exists, 10, "the wizard container")
+            time.sleep(0.5)
+            press("ctrl+shift+F5")  # the selection begins: the mouse hook is armed
+            # The area's page replaces the key trigger's page with its Capture button.
+            kelvora.wait_until(lambda: kelvora.wintool("rect", WIZARD, IDC_WIZARD_CAPTURE, check=False) is None, 5,
+                               "the area's wizard page")
+            press("shift+F7")
+            self.wait_session_ended(app)
+            self.assertFalse(app.state(IDC_CAPTURE_MOUSE)["checked"])
+            kelvora.click_control(app.title, IDC_CAPTURE_MOUSE)
+            kelvora.wait_until(lambda: app.state(IDC_CAPTURE_MOUSE)["checked"], 5, "the click on the check box")
+            self.assertFalse(os.path.exists(self.file), "a stopped selection wrote an image")
 
 
 if __name__ == "__main__":

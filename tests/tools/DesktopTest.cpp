@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 #include "tests/tools/Pump.h"
 
 namespace {
@@ -71,4 +74,26 @@ TEST(TestBed, WindowBecomesForegroundHasCaptionAndIsOnScreen)
 
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+TEST(TestBed, WineFontsAreInstalledInThePrefix)
+{
+    // Dialogs use MS Sans Serif and captions draw their buttons with Marlett; without the
+    // copied fonts Wine substitutes others and screenshots change.
+    for (const char* file : {"marlett.ttf", "ms_sans_serif.ttf", "tahoma.ttf"}) {
+        const std::string path = std::string("C:\\windows\\Fonts\\") + file;
+        EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    }
+    HDC dc = GetDC(nullptr);
+    for (const char* face : {"Marlett", "MS Sans Serif"}) {
+        HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        char got[LF_FACESIZE] = {};
+        GetTextFaceA(dc, sizeof got, got);
+        EXPECT_STREQ(got, face);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
 }

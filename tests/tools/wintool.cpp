@@ -15,6 +15,7 @@
 //   wintool focus                         hwnd id "class" of the window with the focus
 //   wintool clipformats                   every clipboard format: number "name"
 //   wintool clipdib FILE.bmp              writes the clipboard's CF_DIB as a .bmp file
+//   wintool clipput W H                   puts the test pattern (W x H, 24 bits) on the clipboard as CF_DIB
 //   wintool pattern X Y W H [SECONDS]     shows the test pattern at X,Y (see PatternColour)
 //   wintool form [SECONDS]                a small window with a button (1001, counts its clicks
 //                                         in its text), an edit (1002), a drop-down list (1003:
@@ -226,10 +227,10 @@ int Focus()
 
 class ClipboardLock {
 public:
-    ClipboardLock()
+    explicit ClipboardLock(HWND owner = nullptr)
     {
         for (int i = 0; i < 50 && !open_; ++i) {
-            open_ = OpenClipboard(nullptr) != FALSE;
+            open_ = OpenClipboard(owner) != FALSE;
             if (!open_)
                 Sleep(20);
         }
@@ -307,6 +308,45 @@ int ClipDib(const char* path)
     }
     GlobalUnlock(data);
     return ok ? 0 : 1;
+}
+
+int ClipPut(int w, int h)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    const SIZE_T size = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * h;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return 1;
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
+    *header = {};
+    header->biSize = sizeof *header;
+    header->biWidth = w;
+    header->biHeight = h; // bottom row first
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    BYTE* rows = reinterpret_cast<BYTE*>(header + 1);
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = rows + static_cast<size_t>(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = kelvora_test::PatternColour(x, y, w, h);
+            row[x * 3] = GetBValue(c);
+            row[x * 3 + 1] = GetGValue(c);
+            row[x * 3 + 2] = GetRValue(c);
+        }
+    }
+    GlobalUnlock(block);
+    // SetClipboardData needs an owner window: with none, EmptyClipboard leaves no owner.
+    HWND owner = CreateWindowExA(0, "STATIC", "wintool clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    bool put = false;
+    {
+        ClipboardLock lock(owner);
+        put = lock.IsOpen() && EmptyClipboard() && SetClipboardData(CF_DIB, block);
+    }
+    if (!put)
+        GlobalFree(block); // otherwise the clipboard owns the block now
+    DestroyWindow(owner);
+    return put ? 0 : 1;
 }
 
 LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -557,6 +597,8 @@ int main(int argc, char** argv)
         return Focus();
     if (cmd == "clipformats")
         return ClipFormats();
+    if (cmd == "clipput" && arg(3))
+        return ClipPut(std::atoi(arg(2)), std::atoi(arg(3)));
     if (cmd == "clipdib" && arg(2))
         return ClipDib(arg(2));
     if (cmd == "pattern" && arg(5))

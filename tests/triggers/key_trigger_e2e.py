@@ -69,6 +69,11 @@ def press(combination):
         kelvora.key_up(modifier)
 
 
+def read_lines(path):
+    with open(path) as f:
+        return f.read().split("\n")
+
+
 def click_rect(rect):
     kelvora.click_at((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
 
@@ -216,12 +221,11 @@ class KeyTriggerEndToEnd(unittest.TestCase):
                 kelvora.key("y", "F5")
                 press("shift+F7")
                 wait_session_ended()
-                kelvora.key("z")
-                kelvora.wait_until(lambda: "down 90" in open(log).read(), 5, "Z in the key log")
+                kelvora.wait_until(lambda: f"up {VK_F5}" in read_lines(log), 5, "the plain F5 in the key log")
             finally:
                 kelvora.stop_wintool(logger, KEY_LOG)
-            events = open(log).read().split("\n")
-            for letter in "XYZ":
+            events = read_lines(log)
+            for letter in "XY":
                 self.assertIn(f"down {ord(letter)}", events)
                 self.assertIn(f"up {ord(letter)}", events)
             # A plain F5 is no combination and passes; the combinations' F5 and F7 do not.
@@ -249,6 +253,16 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(self.files(), ["base.bmp"])
             self.assertEqual(kelvora.reg_get("stopKeyRadio"), IDC_STOP_AFTER_FIRST)
             self.assertEqual(kelvora.reg_get("keyCode"), VK_SNAPSHOT)
+
+    def test_old_stop_combination_still_ends_a_stop_after_first_session(self):
+        # "Stop after first capture" with SHIFT+F7 still in the (disabled) stop box.
+        with kelvora.Kelvora(self.key_session(stop_radio=IDC_STOP_AFTER_FIRST)) as app:
+            self.assertEqual(stop_box_text(app), "SHIFT+F7")
+            app.click(IDOK)
+            wait_session_started()
+            press("shift+F7")
+            wait_session_ended()
+            self.assertEqual(self.files(), [])
 
     def test_wizard_buttons_cancel_hide_and_capture(self):
         with kelvora.Kelvora(self.key_session()) as app:

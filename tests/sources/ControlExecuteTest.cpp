@@ -1,0 +1,163 @@
+// The control source driven as the main dialog drives it: the window under the real
+// pointer is framed, a press picks it, and the copy is its window rectangle.
+#include <gtest/gtest.h>
+
+#include "resources/resource.h"
+#include "sources/CControlDlg.h"
+#include "sources/CControlExecute.h"
+#include "sources/CControlWizardDlg.h"
+#include "support/CRegSettings.h"
+#include "tests/sources/FakeMouseHook.h"
+#include "tests/sources/SourceBed.h"
+#include "tests/tools/Pump.h"
+
+using namespace kelvora_test;
+
+namespace {
+
+long Differences(const ScreenPixels& a, const ScreenPixels& b)
+{
+    long n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+bool SameAsScreen(const Image& image, const ScreenPixels& screen, const RECT& at)
+{
+    if (image.width != at.right - at.left || image.height != at.bottom - at.top)
+        return false;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) != screen.at(at.left + x, at.top + y))
+                return false;
+    return true;
+}
+
+class ControlExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseFakeMouseHook();
+        m_settings = std::make_unique<CRegSettings>("KelvoraSourcesTest");
+        m_pattern = std::make_unique<PatternScreen>();
+        m_bed = std::make_unique<SourceBed>();
+        m_page = std::make_unique<CControlDlg>(m_bed->mainCWnd(), m_settings.get());
+        m_page->Create(IDD_CONTROL, m_bed->mainCWnd());
+        m_form = CreateWindowExA(WS_EX_TOPMOST, "BUTTON", "form", WS_POPUP | WS_VISIBLE | BS_GROUPBOX, 500, 300,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+        m_child = CreateWindowExA(0, "BUTTON", "child", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 50, 120, 30,
+                                  m_form, nullptr, nullptr, nullptr);
+        GetWindowRect(m_child, &m_childRect);
+        m_executor = std::make_unique<CControlExecute>(m_page.get(), TRUE, m_settings.get());
+        m_bed->what = m_executor.get();
+        PumpFor(300);
+    }
+    void TearDown() override
+    {
+        m_bed->what = nullptr;
+        m_executor.reset();
+        DestroyWindow(m_form);
+        m_page.reset();
+        m_bed.reset();
+        m_pattern.reset();
+        UseNoMouseHook();
+    }
+
+    // Starts a pick and puts the pointer on the child, framing it.
+    void PickOverChild()
+    {
+        ASSERT_FALSE(m_bed->CaptureStep());
+        ASSERT_NE(dynamic_cast<CControlWizardDlg*>(m_bed->container()->GetPage()), nullptr);
+        const POINT centre = {(m_childRect.left + m_childRect.right) / 2, (m_childRect.top + m_childRect.bottom) / 2};
+        SetCursorPos(centre.x, centre.y);
+        // The pointer settles once the display has reported it back.
+        PumpFor(300);
+        POINT now;
+        GetCursorPos(&now);
+        ASSERT_TRUE(now.x == centre.x && now.y == centre.y) << "the pointer did not move";
+        m_before = GrabScreen();
+        POINT unused = {0, 0};
+        m_executor->OnHookMove(&unused);
+        ASSERT_EQ(m_executor->m_highlightWnd, m_child);
+        ASSERT_EQ(m_executor->m_highlightRect, CRect(m_childRect));
+    }
+
+    std::unique_ptr<CRegSettings> m_settings;
+    std::unique_ptr<PatternScreen> m_pattern;
+    std::unique_ptr<SourceBed> m_bed;
+    std::unique_ptr<CControlDlg> m_page;
+    std::unique_ptr<CControlExecute> m_executor;
+    HWND m_form = nullptr;
+    HWND m_child = nullptr;
+    RECT m_childRect = {};
+    ScreenPixels m_before;
+};
+
+} // namespace
+
+TEST_F(ControlExecuteTest, PointerFramesTheWindowAndAPressCopiesItWithoutTheCursor)
+{
+    PickOverChild();
+    EXPECT_EQ(MouseHookCalls(), std::vector<std::string>{AttachCall(m_bed->mainWnd())});
+    const ScreenPixels framed = GrabScreen();
+    const RECT& r = m_childRect;
+    EXPECT_EQ(framed.at(r.left - 1, (r.top + r.bottom) / 2), m_before.at(r.left - 1, (r.top + r.bottom) / 2) ^ 0xFFFFFF);
+    EXPECT_EQ(framed.at(r.right + 1, r.top + 5), m_before.at(r.right + 1, r.top + 5) ^ 0xFFFFFF);
+    EXPECT_EQ(framed.at(r.left + 5, r.top + 5), m_before.at(r.left + 5, r.top + 5)) << "the frame covers the window";
+
+    POINT unused = {0, 0};
+    m_executor->OnHookMove(&unused); // within the same window: nothing new
+    EXPECT_EQ(Differences(GrabScreen(), framed), 0);
+
+    m_executor->OnHookButtonDown(&unused);
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0) << "the press left the frame";
+    m_executor->OnHookMove(&unused); // a move queued behind the press draws nothing
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_bed->steps >= 2; }));
+    ASSERT_EQ(m_bed->images.size(), 1u);
+    EXPECT_TRUE(SameAsScreen(m_bed->images[0], m_before, m_childRect)) << "not the window, or with the cursor";
+    EXPECT_TRUE(m_executor->m_idle);
+    EXPECT_EQ(MouseHookCalls().back(), "detachWnd()");
+    m_executor->End();
+    EXPECT_EQ(MouseHookCalls().size(), 2u);
+}
+
+TEST_F(ControlExecuteTest, NextPickFramesThePreviouslyPickedWindowAgain)
+{
+    PickOverChild();
+    POINT unused = {0, 0};
+    m_executor->OnHookButtonDown(&unused);
+    ASSERT_TRUE(PumpUntil([&] { return m_bed->steps >= 2; }));
+    ASSERT_FALSE(m_bed->CaptureStep()); // a new pick of the same session
+    m_executor->OnHookMove(&unused);
+    EXPECT_EQ(m_executor->m_highlightWnd, m_child);
+    EXPECT_GT(Differences(GrabScreen(), m_before), 0) << "no frame at the start of the next pick";
+    m_executor->End();
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0);
+}
+
+TEST_F(ControlExecuteTest, CaptureNowBeforeThePressNeitherCopiesNorLeavesTheFrame)
+{
+    PickOverChild();
+    ASSERT_TRUE(m_bed->CaptureStep());
+    EXPECT_TRUE(SameAsScreen(m_bed->images[0], m_before, m_childRect));
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0);
+}
+
+TEST_F(ControlExecuteTest, EndDuringAPickDisarmsAndRemovesTheFrame)
+{
+    PickOverChild();
+    m_executor->End();
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0);
+    EXPECT_EQ(MouseHookCalls().back(), "detachWnd()");
+}
+
+TEST_F(ControlExecuteTest, PressBeforeAnyMoveGivesNoImage)
+{
+    ASSERT_FALSE(m_bed->CaptureStep());
+    POINT unused = {0, 0};
+    m_executor->OnHookButtonDown(&unused);
+    ASSERT_TRUE(PumpUntil([&] { return m_bed->steps >= 2; }));
+    EXPECT_TRUE(m_bed->images.empty());
+}
