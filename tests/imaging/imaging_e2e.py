@@ -122,9 +122,10 @@ class ImagingEndToEnd(unittest.TestCase):
             shot = kelvora.screenshot()
         return self.path(leaf), shot
 
-    def assert_palette_mapping(self, image, pattern, origin):
-        """Every pattern pixel shows the palette entry nearest to its screen colour."""
-        palette = image.getpalette()[:768]
+    def assert_palette_mapping(self, image, pattern, origin, palette=None):
+        """Every pattern pixel shows the palette entry nearest to its screen colour.
+        Later frames of an animation show the first frame's (global) palette."""
+        palette = (palette or image.getpalette())[:768]
         entries = [tuple(palette[i:i + 3]) for i in range(0, len(palette), 3)]
         rgb = image.convert("RGB")
         nearest = {}
@@ -141,6 +142,7 @@ class ImagingEndToEnd(unittest.TestCase):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
             path, shot = self.capture_once(PNG, "shot.png")
             image = Image.open(path)
+            self.addCleanup(image.close)
             self.assertEqual(image.format, "PNG")
             self.assertEqual(image.mode, "RGB")
             self.assertEqual(image.size, shot.size)
@@ -155,6 +157,7 @@ class ImagingEndToEnd(unittest.TestCase):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
             path, shot = self.capture_once(JPEG, "shot.jpg")
             image = Image.open(path)
+            self.addCleanup(image.close)
             self.assertEqual(image.format, "JPEG")
             self.assertEqual(image.mode, "RGB")
             self.assertIn("jfif", image.info)
@@ -178,6 +181,7 @@ class ImagingEndToEnd(unittest.TestCase):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
             path, shot = self.capture_once(GIF, "shot.gif")
             image = Image.open(path)
+            self.addCleanup(image.close)
             self.assertEqual(image.format, "GIF")
             self.assertEqual(image.mode, "P")
             self.assertEqual(image.size, shot.size)
@@ -202,9 +206,10 @@ class ImagingEndToEnd(unittest.TestCase):
                 kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
         self.assertEqual(self.files(), ["a0001.jpg", "a0002.jpg", "a0003.jpg"])
         for leaf in self.files():
-            image = Image.open(self.path(leaf))
-            self.assertEqual(image.format, "JPEG", leaf)
-            image.load()
+            with Image.open(self.path(leaf)) as image:
+                self.assertEqual(image.format, "JPEG", leaf)
+                self.assertEqual(image.size, kelvora.screenshot().size)
+                image.load()
 
     def test_animated_gif_holds_the_session_frame_by_frame(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
@@ -219,19 +224,21 @@ class ImagingEndToEnd(unittest.TestCase):
                 kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
                 kelvora.wait_file(self.path("anim.gif"))
 
-        image = Image.open(self.path("anim.gif"))
-        self.assertEqual(image.format, "GIF")
-        self.assertEqual(image.n_frames, 3)
-        self.assertEqual(image.info.get("loop"), 0)
-        for index in range(3):
-            image.seek(index)
-            self.assertEqual(image.info.get("duration"), 370, f"frame {index}")
-            self.assertEqual(image.size, kelvora.screenshot().size)
-            self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y))
+        with Image.open(self.path("anim.gif")) as image:
+            self.assertEqual(image.format, "GIF")
+            self.assertEqual(image.n_frames, 3)
+            self.assertEqual(image.info.get("loop"), 0)
+            global_palette = image.getpalette()
+            for index in range(3):
+                image.seek(index)
+                self.assertEqual(image.info.get("duration"), 370, f"frame {index}")
+                self.assertEqual(image.size, kelvora.screenshot().size)
+                self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y), global_palette)
 
     def test_missing_delay_is_written_as_65535(self):
         path, _ = self.capture_once(ANIMATED, "one.gif")
         image = Image.open(path)
+        self.addCleanup(image.close)
         self.assertEqual(image.n_frames, 1)
         self.assertEqual(image.info.get("loop"), 0)
         self.assertEqual(image.info.get("duration"), 655350)
