@@ -94,9 +94,8 @@ LRESULT COnKeyDlg::NameKey(UINT vk, DWORD keyFlags, BOOL readModifiers)
 
     BYTE keyState[256] = {};
     GetKeyboardState(keyState);
-    ModifierStates live = {};
-    if (readModifiers)
-        live = CurrentModifierStates();
+    // The modifiers as they are when the notice is handled, not when the key was released.
+    const ModifierStates live = readModifiers ? CurrentModifierStates() : ModifierStates{};
     if (NameKeyInto(set, vk, keyFlags, readModifiers ? &live : nullptr, keyState, LayoutTranslate))
         UpdateData(FALSE);
     return 0;

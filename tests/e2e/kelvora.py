@@ -18,6 +18,7 @@ Module functions
     wait_until(fn, timeout=10, what='') poll fn() until truthy; raise AssertionError on timeout
     wait_file(path, timeout=15)         wait until the file exists and its size is steady
     find_window(title, timeout=10)      (hwnd, visible, (l, t, r, b)) of a top-level window
+    window_exists(title) -> bool        without waiting
     control_rect(title, id)             (l, t, r, b) of a control, in screen coordinates
     control_text(title, id) -> str
     control_state(title, id)            dict visible, enabled, checked, focused (bools)
@@ -30,7 +31,9 @@ Module functions
     reg_values(key=KEY) -> dict         every value of the key
     reg_clear(key=KEY)                  delete the key and its subkeys
     Pattern(x, y, w, h)                 context manager: wintool's test pattern window;
-                                        .expected(px, py) gives the colour of a pattern pixel
+                                        .expected(px, py) gives the colour of a pattern pixel;
+                                        .mismatches(image, origin=(x, y)) lists differing pixels
+                                        (wintool clipput W H puts the same pattern on the clipboard)
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
@@ -48,7 +51,7 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=())   context manager
     .text(id) / .state(id) / .combo(id) / .rect(id)
     .wait_exit(timeout=10)      the exit code once the program has ended
     .running()                  True while the process lives
-    .path(name)                 a path inside .workdir
+    .path(name)                 a path inside .workdir; .winpath(name) the same as Wine sees it (Z:\\...)
     .stop()                     close the dialog, then kill what is left
 
 Tests are ordinary unittest scripts: `import kelvora`, use the above, call

@@ -284,6 +284,40 @@ TEST(FromHBITMAP, DeepBitmapsBecome24BitWithTheirColours)
     }
 }
 
+TEST(FromHBITMAP, SixteenBitBitmapBecomes24BitWithItsColours)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(bitmap.Get());
+    const size_t rowBytes = ((static_cast<size_t>(kWidth) * 16 + 31) / 32) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb rgb = ColourAt(x, y);
+            uint16_t v = static_cast<uint16_t>((rgb.r >> 3) << 10 | (rgb.g >> 3) << 5 | rgb.b >> 3);
+            std::memcpy(static_cast<uint8_t*>(bits) + rowBytes * y + 2 * x, &v, 2);
+        }
+    GdiFlush();
+
+    CxImage image(CxFormatBmp);
+    ASSERT_TRUE(image.CreateFromHBITMAP(bitmap.Get()));
+    ASSERT_EQ(image.GetBpp(), 24u);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            Rgb want = ColourAt(x, y), got = KitColour(image, x, y);
+            // Five bits per channel: within 8 of the colour painted.
+            ASSERT_NEAR(got.r, want.r, 8) << x << "," << y;
+            ASSERT_NEAR(got.g, want.g, 8) << x << "," << y;
+            ASSERT_NEAR(got.b, want.b, 8) << x << "," << y;
+        }
+}
+
 TEST(FromHBITMAP, ScreenCompatibleBitmapKeepsPaintedColours)
 {
     HDC screen = GetDC(nullptr);

@@ -217,7 +217,12 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
         preset = self.preset(AREA, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80, alt=0,
                              stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
                              stopCtrl=0, stopAlt=0)
-        with kelvora.Kelvora(preset) as app:
+        app = kelvora.Kelvora(preset).launch()
+        # Queried while the key page starts up, the program stops answering window
+        # queries for a while: look for it only once it stands.
+        time.sleep(4)
+        with app:
+            app.wait_main()
             app.click(IDOK)
             kelvora.wait_until(wizard_exists, 10, "the wizard container")
             time.sleep(0.5)

@@ -13,6 +13,7 @@
 #include "hook/HookMessages.h"
 #include "triggers/COnKeyDlg.h"
 #include "triggers/COnKeyExecute.h"
+#include "triggers/KeyNames.h"
 
 using namespace kelvora_test;
 
@@ -257,12 +258,16 @@ TEST_F(OnKeyPage, LettersAreNamedThroughTheLayoutWithCtrlTakenOut)
     }
     EXPECT_EQ(page.m_keyCode, static_cast<UINT>('A'));
 
+    BYTE shifted[256] = {};
+    shifted[VK_SHIFT] = 0x80;
+    char typed[2] = {};
+    if (LayoutTranslate('1', MapVirtualKeyA('1', 0), shifted, typed) != 1 || typed[0] != '!')
+        GTEST_SKIP() << "not a United States layout: Shift+1 does not type '!'";
     {
         HeldModifiers held(true, false, false);
         Release('1', ReleaseFlags(MapVirtualKeyA('1', 0)));
-        if (StartBox() != "SHIFT+!")
-            GTEST_SKIP() << "not a United States layout: Shift+1 gave " << StartBox();
     }
+    EXPECT_EQ(StartBox(), "SHIFT+!");
 }
 
 TEST_F(OnKeyPage, NamelessKeyEmptiesTheBoxKeepsTheCodeAndRefuses)

@@ -30,6 +30,7 @@ IDC_WIZARD_HIDE = 1032
 ON_KEY = "Capture after pressing a key"
 IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
 WHOLE_SCREEN = "Capture the whole screen"
+AREA = "Capture selected area"
 BITMAP = "Save result as bitmap"
 
 VK_SNAPSHOT, VK_F5, VK_F7, VK_SHIFT, VK_CONTROL = 44, 116, 118, 16, 17
@@ -98,11 +99,14 @@ def wait_session_ended():
     kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
 
 
-def same_as_screen(test, path):
-    """The captured file against the screen as it stands now: a session of the whole
-    screen leaves the screen unchanged after its capture (no pointer is drawn)."""
-    image = Image.open(path).convert("RGB")
+def same_as_screen(test, path, box=None):
+    """The captured file against the screen (or the box (l, t, r, b) of it) as it
+    stands now: the sessions here leave the screen as it was at the capture."""
+    with Image.open(path) as stored:
+        image = stored.convert("RGB")
     shot = kelvora.screenshot()
+    if box:
+        shot = shot.crop(box)
     test.assertEqual(image.size, shot.size)
     diff = ImageChops.difference(image, shot).convert("L").point(lambda v: 255 if v else 0)
     changed = sum(diff.histogram()[255:])
@@ -253,6 +257,32 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(self.files(), ["base.bmp"])
             self.assertEqual(kelvora.reg_get("stopKeyRadio"), IDC_STOP_AFTER_FIRST)
             self.assertEqual(kelvora.reg_get("keyCode"), VK_SNAPSHOT)
+
+    def test_area_selection_is_the_first_image_of_a_stop_after_first_session(self):
+        # The start key only begins the selection; the session ends with the dragged area.
+        with kelvora.Kelvora(self.preset(lastWhatSelection=AREA)) as app:
+            app.click(IDOK)
+            wait_session_started()
+            self.assertEqual(kelvora.control_text(WIZARD, IDC_WIZARD_TEXT),
+                             '"PRINTSCREEN" will capture a selected area.')
+            kelvora.key("Print")
+            kelvora.wait_until(lambda: kelvora.wintool("text", WIZARD, IDC_WIZARD_TEXT, check=False) is None, 5,
+                               "the area's own page in place of the key trigger's")
+            self.assertTrue(wizard_exists(), "no image yet: the session goes on")
+            self.assertEqual(self.files(), [])
+            kelvora.move_to(600, 300)
+            kelvora.xdo("mousedown", 1)
+            kelvora.move_to(700, 380)
+            kelvora.move_to(760, 420)
+            kelvora.xdo("mouseup", 1)
+            kelvora.wait_file(self.base)
+            wait_session_ended()
+            self.assertEqual(self.files(), ["base.bmp"])
+            with Image.open(self.base) as image:
+                width, height = image.size
+            self.assertAlmostEqual(width, 160, delta=1)
+            self.assertAlmostEqual(height, 120, delta=1)
+            same_as_screen(self, self.base, (600, 300, 600 + width, 300 + height))
 
     def test_old_stop_combination_still_ends_a_stop_after_first_session(self):
         # "Stop after first capture" with SHIFT+F7 still in the (disabled) stop box.
