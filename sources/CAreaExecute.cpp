@@ -6,19 +6,9 @@
 #include "resources/resource.h"
 #include "sources/CAreaDlg.h"
 #include "sources/CAreaWizardDlg.h"
+#include "sources/DisplayDC.h"
 #include "sources/MouseHook.h"
 #include "sources/SelectionFeedback.h"
-
-namespace {
-
-// A device context on the whole primary display for one handler call.
-class DisplayDC : public CDC
-{
-public:
-    DisplayDC() { CreateDC("DISPLAY", nullptr, nullptr, nullptr); }
-};
-
-} // namespace
 
 CAreaExecute::CAreaExecute(BOOL captureMouse, int fixedDimensions, int fixedPosition, int height, int width,
                            int xPosition, int yPosition, CAreaDlg* page, CRegSettings* settings)

@@ -5,18 +5,9 @@
 #include "hook/HookMessages.h"
 #include "resources/resource.h"
 #include "sources/CControlWizardDlg.h"
+#include "sources/DisplayDC.h"
 #include "sources/MouseHook.h"
 #include "sources/SelectionFeedback.h"
-
-namespace {
-
-class DisplayDC : public CDC
-{
-public:
-    DisplayDC() { CreateDC("DISPLAY", nullptr, nullptr, nullptr); }
-};
-
-} // namespace
 
 CControlExecute::CControlExecute(CDialog* page, BOOL captureMouse, CRegSettings* settings)
     : CWhatExecute(captureMouse, settings), m_page(page)

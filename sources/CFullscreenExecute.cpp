@@ -2,6 +2,7 @@
 
 #include "app/CWizardContainerDlg.h"
 #include "app/ScreenBitmap.h"
+#include "sources/DisplayDC.h"
 #include "sources/MessageQueue.h"
 
 CFullscreenExecute::CFullscreenExecute(BOOL captureMouse, CRegSettings* settings)
@@ -12,8 +13,7 @@ CFullscreenExecute::CFullscreenExecute(BOOL captureMouse, CRegSettings* settings
 CBitmap* CFullscreenExecute::Capture(CBitmap* target, CWizardContainerDlg* container)
 {
     container->HideAndWait();
-    CDC display;
-    display.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    DisplayDC display;
     const int width = display.GetDeviceCaps(HORZRES);
     const int height = display.GetDeviceCaps(VERTRES);
     // Lets the windows uncovered by the container repaint before the copy.

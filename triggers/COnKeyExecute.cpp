@@ -2,7 +2,6 @@
 
 #include "app/CWhatExecute.h"
 #include "app/CWizardContainerDlg.h"
-#include "hook/HookMessages.h"
 #include "resources/resource.h"
 #include "triggers/COnKeyWizardDlg.h"
 #include "triggers/HookCalls.h"
@@ -47,7 +46,7 @@ int COnKeyExecute::OnCaptured(CWizardContainerDlg* container, CWhatExecute* what
 {
     PutPageUp(container, what);
     if (m_stopAfterFirst && m_captureCount >= m_captureLimit)
-        ::PostMessage(m_targetWnd, WM_STOP_SESSION, 0, 0);
+        PostStopSession(m_targetWnd);
     return 1;
 }
 

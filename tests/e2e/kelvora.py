@@ -58,6 +58,7 @@ Tests are ordinary unittest scripts: `import kelvora`, use the above, call
 kelvora.main() at the bottom (unittest.main with verbose output).
 """
 
+import atexit
 import os
 import shutil
 import subprocess
@@ -388,6 +389,16 @@ def _end(proc, title):
         proc.wait(5)
 
 
+_started = []
+
+
+@atexit.register
+def _stop_leftovers():
+    """A program left running keeps its hooks and its dialog open for the next test."""
+    for k in _started:
+        k.stop()
+
+
 class Kelvora:
     def __init__(self, registry=None, title=MAIN_TITLE, omit=()):
         self.registry = registry
@@ -422,6 +433,7 @@ class Kelvora:
         if window_exists(self.title):
             raise AssertionError(f"a window titled {self.title!r} is already open")
         self.workdir = tempfile.mkdtemp(prefix="kelvora-e2e-")
+        _started.append(self)
         for name in ("kvor.exe", "hook.dll"):
             if name not in self.omit:
                 shutil.copy(_bin(name), self.workdir)

@@ -118,6 +118,32 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
                              ["100", "50", "100", "100"])
             self.assertEqual(kelvora.reg_get("xPosition"), 7, "the store keeps its values until the next session")
 
+    def test_fixed_size_or_fixed_start_shapes_the_dragged_area(self):
+        # (preset, press, release) -> the area copied
+        cases = [
+            (dict(fixedDimensions=1, width=120, height=80), (150, 100), (170, 120), (170, 120, 290, 200)),
+            (dict(fixedPosition=1, xPosition=300, yPosition=250), (100, 100), (180, 120), (180, 120, 300, 250)),
+        ]
+        for values, press_at, release_at, area in cases:
+            with self.subTest(values=values), kelvora.Pattern(40, 30, 400, 300), \
+                    kelvora.Kelvora(self.preset(AREA, **values)) as app:
+                self.start_selection(app)
+                kelvora.move_to(*press_at)
+                time.sleep(0.4)
+                before = kelvora.screenshot()
+                kelvora.xdo("mousedown", "1")
+                kelvora.move_to(release_at[0] - 5, release_at[1] - 5)
+                time.sleep(0.3)
+                kelvora.move_to(*release_at)
+                time.sleep(0.4)
+                kelvora.xdo("mouseup", "1")
+                kelvora.wait_file(self.file)
+                with Image.open(self.file) as image:
+                    self.assertIsNone(ImageChops.difference(image.convert("RGB"), before.crop(area)).getbbox(),
+                                      f"the file is not the area {area}")
+                self.wait_session_ended(app)
+                os.remove(self.file)
+
     def test_click_without_drag_gives_no_image_and_an_empty_size(self):
         with kelvora.Kelvora(self.preset(AREA)) as app:
             self.start_selection(app)
@@ -218,10 +244,10 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
                              stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
                              stopCtrl=0, stopAlt=0)
         app = kelvora.Kelvora(preset).launch()
-        # Queried while the key page starts up, the program stops answering window
-        # queries for a while: look for it only once it stands.
-        time.sleep(4)
-        with app:
+        try:
+            # Queried while the key page starts up, the program stops answering window
+            # queries for a while: look for it only once it stands.
+            time.sleep(4)
             app.wait_main()
             app.click(IDOK)
             kelvora.wait_until(wizard_exists, 10, "the wizard container")
@@ -236,6 +262,8 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             kelvora.click_control(app.title, IDC_CAPTURE_MOUSE)
             kelvora.wait_until(lambda: app.state(IDC_CAPTURE_MOUSE)["checked"], 5, "the click on the check box")
             self.assertFalse(os.path.exists(self.file), "a stopped selection wrote an image")
+        finally:
+            app.stop()
 
 
 if __name__ == "__main__":

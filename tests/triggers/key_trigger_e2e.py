@@ -148,6 +148,18 @@ class KeyTriggerEndToEnd(unittest.TestCase):
 
             app.click(IDC_START_KEY)
             kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
+            # Keys that would move the focus or close the dialog are named like any other.
+            for name, text in [("Tab", "TAB"), ("Escape", "ESCAPE")]:
+                kelvora.key(name)
+                kelvora.wait_until(lambda: app.text(IDC_START_KEY) == text, 5, f"{text} in the start box")
+                self.assertTrue(app.state(IDC_START_KEY)["focused"])
+            self.assertTrue(app.running())
+            # Shift let go before F5: the combination is F5 alone.
+            kelvora.key_down("shift")
+            kelvora.key_down("F5")
+            kelvora.key_up("shift")
+            kelvora.key_up("F5")
+            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "F5", 5, "F5 alone in the start box")
             press("ctrl+shift+F5")
             kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5,
                                f"CTRL+SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
