@@ -11,7 +11,6 @@
 #include "app/CWhatExecute.h"
 #include "framework/Framework.h"
 
-class CDialog;
 class CWizardContainerDlg;
 
 class CControlExecute : public CWhatExecute

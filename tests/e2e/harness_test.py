@@ -43,16 +43,18 @@ class HarnessTest(unittest.TestCase):
             kelvora.stop_wintool(proc, FORM)
 
     def test_clipboard_dib_is_saved_as_a_bmp_file(self):
-        kelvora.wintool("clipput", 67, 35)
-        formats = kelvora.clipboard_formats()
-        self.assertIn(8, formats)  # CF_DIB
-        self.assertEqual(formats[8], "CF_DIB")
-        with tempfile.TemporaryDirectory() as folder:
-            path = kelvora.clipboard_dib(os.path.join(folder, "clip.bmp"))
-            image = Image.open(path)
-            self.assertEqual((image.format, image.size), ("BMP", (67, 35)))
-            pattern = kelvora.Pattern(0, 0, 67, 35)
-            self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+        owner = kelvora.start_wintool("clipput", 67, 35, 60)
+        try:
+            formats = kelvora.clipboard_formats()
+            self.assertEqual(formats.get(8), "CF_DIB", formats)
+            with tempfile.TemporaryDirectory() as folder:
+                path = kelvora.clipboard_dib(os.path.join(folder, "clip.bmp"))
+                image = Image.open(path)
+                self.assertEqual((image.format, image.size), ("BMP", (67, 35)))
+                pattern = kelvora.Pattern(0, 0, 67, 35)
+                self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+        finally:
+            kelvora.stop_wintool(owner, "wintool clipboard owner")
 
     def test_registry_round_trip(self):
         key = r"Software\Trevalt\KelvoraHarnessCheck"

@@ -15,7 +15,9 @@
 //   wintool focus                         hwnd id "class" of the window with the focus
 //   wintool clipformats                   every clipboard format: number "name"
 //   wintool clipdib FILE.bmp              writes the clipboard's CF_DIB as a .bmp file
-//   wintool clipput W H                   puts the test pattern (W x H, 24 bits) on the clipboard as CF_DIB
+//   wintool clipput W H [SECONDS]         puts the test pattern (W x H, 24 bits) on the clipboard as
+//                                         CF_DIB; keeps its owner window "wintool clipboard owner"
+//                                         for SECONDS or until it is closed
 //   wintool pattern X Y W H [SECONDS]     shows the test pattern at X,Y (see PatternColour)
 //   wintool form [SECONDS]                a small window with a button (1001, counts its clicks
 //                                         in its text), an edit (1002), a drop-down list (1003:
@@ -310,7 +312,7 @@ int ClipDib(const char* path)
     return ok ? 0 : 1;
 }
 
-int ClipPut(int w, int h)
+int ClipPut(int w, int h, int seconds)
 {
     const int stride = (w * 3 + 3) & ~3;
     const SIZE_T size = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * h;
@@ -343,10 +345,26 @@ int ClipPut(int w, int h)
         ClipboardLock lock(owner);
         put = lock.IsOpen() && EmptyClipboard() && SetClipboardData(CF_DIB, block);
     }
-    if (!put)
+    if (!put) {
         GlobalFree(block); // otherwise the clipboard owns the block now
-    DestroyWindow(owner);
-    return put ? 0 : 1;
+        DestroyWindow(owner);
+        return 1;
+    }
+    std::printf("0x%lx\n", HandleWord(owner));
+    std::fflush(stdout);
+    // Wine may drop the data of an owner that is gone, so the owner stays while asked.
+    const DWORD start = GetTickCount();
+    while (IsWindow(owner) && GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (IsWindow(owner))
+        DestroyWindow(owner);
+    return 0;
 }
 
 LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -598,7 +616,7 @@ int main(int argc, char** argv)
     if (cmd == "clipformats")
         return ClipFormats();
     if (cmd == "clipput" && arg(3))
-        return ClipPut(std::atoi(arg(2)), std::atoi(arg(3)));
+        return ClipPut(std::atoi(arg(2)), std::atoi(arg(3)), arg(4) ? std::atoi(arg(4)) : 0);
     if (cmd == "clipdib" && arg(2))
         return ClipDib(arg(2));
     if (cmd == "pattern" && arg(5))
