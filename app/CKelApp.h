@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/Framework.h"
+#include "hook/HookExports.h"
 
 class CKelApp : public CWinApp
 {
@@ -18,6 +19,14 @@ public:
 // The hook library, loaded at start-up and valid until the main dialog has closed.
 // Its exports are looked up by name here right before each use.
 extern HMODULE g_hookModule;
+
+// One export of the hook library, looked up right before its use; nullptr when the
+// library or the export is missing, and the caller then skips the call.
+template <typename Fn>
+Fn FindHookExport(const char* name)
+{
+    return g_hookModule ? BindHookExport<Fn>(g_hookModule, name) : nullptr;
+}
 
 // A box captioned "Error" with the system's text for the code.
 void ShowSystemError(DWORD errorCode);

@@ -1,19 +1,6 @@
 #include "triggers/HookCalls.h"
 
 #include "app/CKelApp.h"
-#include "hook/HookExports.h"
-
-namespace {
-
-template <typename Function>
-Function FindHookExport(const char* name)
-{
-    if (!g_hookModule)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(g_hookModule, name)));
-}
-
-} // namespace
 
 void HookAttachEdit(HWND wnd)
 {
