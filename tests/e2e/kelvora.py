@@ -82,11 +82,18 @@ def _bin(name):
 
 def wintool(*args, check=True, timeout=30):
     """Runs wintool.exe; returns its stdout. Non-zero exit raises unless check=False."""
-    result = subprocess.run([WINE, _bin("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
-                            capture_output=True, text=True, timeout=timeout)
+    # Output through files, not pipes: a Wine process started on the way (the desktop,
+    # when it has to be started again) inherits the handles and would hold a pipe open.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        result = subprocess.run([WINE, _bin("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
+                                stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        stdout = out.read().decode("cp1252", errors="replace").replace("\r\n", "\n")
+        stderr = err.read().decode("cp1252", errors="replace")
     if check and result.returncode != 0:
-        raise AssertionError(f"wintool {' '.join(map(str, args))} exited {result.returncode}: {result.stderr.strip()}")
-    return result.stdout if result.returncode == 0 else None
+        raise AssertionError(f"wintool {' '.join(map(str, args))} exited {result.returncode}: {stderr.strip()}")
+    return stdout if result.returncode == 0 else None
 
 
 def start_wintool(*args):
