@@ -85,7 +85,9 @@ TEST(NumberedNames, SessionSequence)
         const NumberedTarget next = NextNumberedTarget(full, parts, s.taken);
         EXPECT_EQ(s.target, next.target) << s.taken;
         EXPECT_EQ(s.moveFirst, next.moveFirst) << s.taken;
-        if (s.moveFirst) EXPECT_EQ("C:\\shots\\test0001.bmp", next.firstNumbered);
+        if (s.moveFirst) {
+            EXPECT_EQ("C:\\shots\\test0001.bmp", next.firstNumbered);
+        }
     }
 }
 
