@@ -15,6 +15,10 @@ HHOOK g_keyboardHook = nullptr; // set only in the process that called attachDll
 HHOOK g_mouseHook = nullptr;
 HANDLE g_mapping = nullptr;
 volatile SharedHookState* g_state = nullptr;
+// The thread whose button press was swallowed and given the capture, until its release.
+// Mouse mode may end between the two (a pick ends on the press): that release still
+// belongs to the swallowed click and must not reach the window on its own.
+volatile DWORD g_pressThread = 0;
 
 // Plain aligned 32-bit stores: readers in other processes see the old or the new word.
 void Store(volatile LONG& word, LONG value)
@@ -49,8 +53,19 @@ extern "C" LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam
 extern "C" LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const LONG mouseWnd = nCode == HC_ACTION ? g_state->mouseWnd : 0;
-    if (mouseWnd == 0)
+    if (mouseWnd == 0) {
+        if (nCode == HC_ACTION && g_pressThread != 0) {
+            const MouseAction action = ClassifyMouseMessage(wParam).action;
+            if (action == MouseAction::ReleaseCapture && g_pressThread == GetCurrentThreadId()) {
+                g_pressThread = 0;
+                ReleaseCapture();
+                return 1;
+            }
+            if (action == MouseAction::SetCapture)
+                g_pressThread = 0;
+        }
         return CallNextHookEx(g_mouseHook, nCode, wParam, lParam);
+    }
 
     const MOUSEHOOKSTRUCT* event = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
     // The cross shows for every event while the mouse is armed, reported or not.
@@ -61,10 +76,13 @@ extern "C" LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
         return CallNextHookEx(g_mouseHook, nCode, wParam, lParam);
 
     // Capture keeps the moves and the release coming to this thread, and so to the hook.
-    if (mouseClass.action == MouseAction::SetCapture)
+    if (mouseClass.action == MouseAction::SetCapture) {
         SetCapture(event->hwnd);
-    else if (mouseClass.action == MouseAction::ReleaseCapture)
+        g_pressThread = GetCurrentThreadId();
+    } else if (mouseClass.action == MouseAction::ReleaseCapture) {
         ReleaseCapture();
+        g_pressThread = 0;
+    }
     PostMessageA(static_cast<HWND>(LongToHandle(mouseWnd)), mouseClass.message, reinterpret_cast<WPARAM>(event->hwnd),
                  PackScreenPoint(event->pt));
     return 1;

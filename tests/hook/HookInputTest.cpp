@@ -27,6 +27,8 @@ struct Post {
 };
 
 std::vector<Post> g_posts;
+// Called on a button-press notice, as a source that ends its pick on the press disarms.
+DetachWndFn g_detachOnPress = nullptr;
 
 std::string Describe(const std::vector<Post>& posts)
 {
@@ -43,6 +45,8 @@ LRESULT CALLBACK RecorderProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (HookMessageName(msg))
         g_posts.push_back({msg, wParam, lParam});
+    if (msg == WM_HOOK_BUTTONDOWN && g_detachOnPress)
+        g_detachOnPress();
     return DefWindowProcA(wnd, msg, wParam, lParam);
 }
 
@@ -124,6 +128,7 @@ protected:
         }
         if (recorder_)
             DestroyWindow(recorder_);
+        g_detachOnPress = nullptr;
     }
 
     std::vector<std::string> PeerLog(bool keys) const
@@ -294,6 +299,40 @@ TEST_F(HookInputTest, MouseModeReportsMovesAndLeftRightButtons)
                                               "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}))
         << "after detachWnd the clicks reach the window";
     EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
+}
+
+TEST_F(HookInputTest, ReleaseOfAPressSwallowedInMouseModeIsSwallowedAfterDetach)
+{
+    hook_.attachWnd(recorder_);
+    g_posts.clear();
+    ASSERT_TRUE(Xdo("mousemove 450 300 mousedown 1"));
+    ASSERT_TRUE(PumpUntil([] {
+        for (const Post& p : g_posts)
+            if (p.msg == WM_HOOK_BUTTONDOWN)
+                return true;
+        return false;
+    })) << Describe(g_posts);
+    hook_.detachWnd();
+
+    EXPECT_EQ(Step("mouseup 1 click 2", "WM_MBUTTONUP 0", false),
+              (std::vector<std::string>{"WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}))
+        << "the release of a swallowed press reached the window";
+    EXPECT_TRUE(g_posts.empty()) << "nothing is reported after detachWnd\n" << Describe(g_posts);
+    EXPECT_EQ(Step("click 1 click 2", "WM_MBUTTONUP 0", false),
+              (std::vector<std::string>{"WM_LBUTTONDOWN 1", "WM_LBUTTONUP 0", "WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"}))
+        << "the next click reaches the window whole";
+}
+
+TEST_F(HookInputTest, QuickClickDisarmedOnItsPressNeverReachesTheWindow)
+{
+    // xdotool's click sends the release right behind the press; the receiver disarms
+    // the moment the press notice arrives, before or after the hook sees the release.
+    g_detachOnPress = hook_.detachWnd;
+    for (int i = 0; i < 5; ++i) {
+        hook_.attachWnd(recorder_);
+        const std::vector<std::string> seen = Step("mousemove 450 300 click 1 click 2", "WM_MBUTTONUP 0", false);
+        EXPECT_EQ(seen, (std::vector<std::string>{"WM_MBUTTONDOWN 10", "WM_MBUTTONUP 0"})) << "click #" << i;
+    }
 }
 
 namespace {
