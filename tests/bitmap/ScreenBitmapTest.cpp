@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-using testscreen::AsPixel;
+using kelvora_test::PixelOf;
+using kelvora_test::ReadBitmapPixels;
 using testscreen::PatternWindow;
-using testscreen::ReadPixels;
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                ASSERT_EQ(AsPixel(m_window->Expected(x + offsetX, y + offsetY)), pixels[size_t(y) * width + x])
+                ASSERT_EQ(m_window->Expected(x + offsetX, y + offsetY), pixels[size_t(y) * width + x])
                     << "at " << x << "," << y;
     }
     std::unique_ptr<PatternWindow> m_window;
@@ -79,7 +79,7 @@ TEST_F(ScreenBitmapTest, CapturesTheScreenRectangle)
     RECT rect{kX, kY, kX + kW, kY + kH};
     ASSERT_EQ(&target, CaptureScreenRect(rect, &target, FALSE));
     int width, height;
-    const auto pixels = ReadPixels(target, &width, &height);
+    const auto pixels = ReadBitmapPixels(target, &width, &height);
     ASSERT_EQ(kW, width);
     ASSERT_EQ(kH, height);
     ExpectPattern(pixels, width, height);
@@ -113,10 +113,10 @@ TEST_F(ScreenBitmapTest, ClampsToTheDisplay)
     CBitmap target;
     ASSERT_NE(nullptr, CaptureScreenRect(RECT{-10, -20, 50, 40}, &target, FALSE));
     int width, height;
-    const auto pixels = ReadPixels(target, &width, &height);
+    const auto pixels = ReadBitmapPixels(target, &width, &height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(AsPixel(corner.Expected(x, y)), pixels[size_t(y) * width + x]) << x << "," << y;
+            ASSERT_EQ(corner.Expected(x, y), pixels[size_t(y) * width + x]) << x << "," << y;
 }
 
 TEST_F(ScreenBitmapTest, EmptyOrOffDisplayRectanglesGiveNothing)
@@ -153,7 +153,7 @@ TEST(ScreenBitmapCursor, DrawsTheCursorAtItsHotspot)
         ASSERT_NE(nullptr, cursor);
         ASSERT_TRUE(SetCursorPos(30, 30));
         POINT at{};
-        ASSERT_TRUE(testscreen::PumpUntil([&] { return GetCursorPos(&at) && at.x == 30 && at.y == 30; }));
+        ASSERT_TRUE(kelvora_test::PumpUntil([&] { return GetCursorPos(&at) && at.x == 30 && at.y == 30; }, 3000));
         // Set after pumping: the window under the pointer resets the cursor on WM_SETCURSOR.
         SetCursor(cursor);
         if (GetCursor() != cursor) {
@@ -163,7 +163,7 @@ TEST(ScreenBitmapCursor, DrawsTheCursorAtItsHotspot)
         CBitmap target;
         ASSERT_NE(nullptr, CaptureScreenRect(RECT{10, 10, 200, 200}, &target, TRUE));
         int width, height;
-        const auto pixels = ReadPixels(target, &width, &height);
+        const auto pixels = ReadBitmapPixels(target, &width, &height);
         auto at_ = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) EXPECT_EQ(0u, at_(c.expectX + x, c.expectY + y)) << x << "," << y;
@@ -179,7 +179,7 @@ TEST_F(ScreenBitmapTest, DibRoundTripsAtEveryAcceptedDepth)
 {
     CBitmap captured;
     ASSERT_NE(nullptr, CaptureScreenRect(RECT{kX, kY, kX + kW, kY + kH}, &captured, FALSE));
-    const auto original = ReadPixels(captured);
+    const auto original = ReadBitmapPixels(captured);
     struct Case {
         WORD bits;
         bool exact; // the depth holds every pattern colour
@@ -199,7 +199,7 @@ TEST_F(ScreenBitmapTest, DibRoundTripsAtEveryAcceptedDepth)
 
         HBITMAP back = ConvertDibToBitmap(dib.handle, nullptr);
         ASSERT_NE(nullptr, back) << c.bits;
-        const auto roundTrip = ReadPixels(back);
+        const auto roundTrip = ReadBitmapPixels(back);
         DeleteObject(back);
         if (c.exact) {
             EXPECT_EQ(original, roundTrip) << c.bits;
@@ -252,17 +252,9 @@ TEST(ScreenBitmapAuto, DibAtTheBitmapsOwnDepth)
         // Paint the pattern through a DIB so that no palette stands in the way.
         std::vector<uint32_t> want(size_t(w) * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) want[size_t(y) * w + x] = AsPixel(colours[(x + 2 * y) % c.colourCount]);
-        BITMAPINFOHEADER bih{};
-        bih.biSize = sizeof bih;
-        bih.biWidth = w;
-        bih.biHeight = -h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 32;
-        HDC screen = GetDC(nullptr);
-        SetDIBits(screen, bitmap, 0, h, want.data(), reinterpret_cast<BITMAPINFO*>(&bih), DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-        ASSERT_EQ(want, ReadPixels(bitmap)) << "the platform kept the " << c.bitmapBits << "-bit pattern";
+            for (int x = 0; x < w; ++x) want[size_t(y) * w + x] = PixelOf(colours[(x + 2 * y) % c.colourCount]);
+        ASSERT_EQ(h, kelvora_test::WriteBitmapPixels(bitmap, w, h, want)) << c.bitmapBits;
+        ASSERT_EQ(want, ReadBitmapPixels(bitmap)) << "the platform kept the " << c.bitmapBits << "-bit pattern";
 
         Dib dib(ConvertBitmapToDibAuto(&bitmap, nullptr));
         ASSERT_NE(nullptr, dib.handle) << c.bitmapBits;
@@ -272,7 +264,7 @@ TEST(ScreenBitmapAuto, DibAtTheBitmapsOwnDepth)
         EXPECT_EQ(DibImageBytes(w, c.dibBits, h), header.biSizeImage);
         HBITMAP back = ConvertDibToBitmap(dib.handle, nullptr);
         ASSERT_NE(nullptr, back);
-        EXPECT_EQ(want, ReadPixels(back)) << c.bitmapBits;
+        EXPECT_EQ(want, ReadBitmapPixels(back)) << c.bitmapBits;
         DeleteObject(back);
     }
 }

@@ -1,66 +1,17 @@
 #pragma once
-// Screen helpers for the Win32-side tests: a top-most window showing a known
-// pattern, bounded message pumping, and 32-bit pixel read-back of bitmaps.
+// A top-most window showing a known pattern, for the Win32-side screen tests.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "tests/tools/BitmapPixels.h"
+#include "tests/tools/Pump.h"
 
 namespace testscreen {
 
-// Processes pending messages until done() holds or timeoutMs passes.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(20, timeoutMs - elapsed), QS_ALLINPUT);
-    }
-}
-
-// The colour of pattern pixel (x, y): every channel varies, so any shift or flip shows.
-inline COLORREF PatternColour(int x, int y)
-{
-    return RGB((x * 37 + 5) & 0xFF, (y * 53 + 9) & 0xFF, ((x ^ y) * 29) & 0xFF);
-}
-
-inline uint32_t AsPixel(COLORREF c)
-{
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-// 0x00RRGGBB pixels of a bitmap, top row first, read at 32 bits.
-inline std::vector<uint32_t> ReadPixels(HBITMAP bitmap, int* width = nullptr, int* height = nullptr)
-{
-    BITMAP info{};
-    GetObject(bitmap, sizeof info, &info);
-    if (width) *width = info.bmWidth;
-    if (height) *height = info.bmHeight;
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = info.bmWidth;
-    h.biHeight = -info.bmHeight;
-    h.biPlanes = 1;
-    h.biBitCount = 32;
-    std::vector<uint32_t> pixels(size_t(info.bmWidth) * info.bmHeight);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    for (auto& p : pixels) p &= 0xFFFFFF;
-    return pixels;
-}
-
 // A top-most borderless window at a fixed screen rectangle that paints a pattern:
-// the pattern colours, or one solid colour.
+// kelvora_test::GradientPixel, or one solid colour.
 class PatternWindow {
 public:
     PatternWindow(int x, int y, int width, int height, COLORREF solid = CLR_INVALID)
@@ -84,21 +35,25 @@ public:
     PatternWindow& operator=(const PatternWindow&) = delete;
 
     HWND Handle() const { return m_hwnd; }
-    COLORREF Expected(int x, int y) const { return m_solid != CLR_INVALID ? m_solid : PatternColour(x, y); }
+    // The 0x00RRGGBB pixel the window shows at (x, y).
+    uint32_t Expected(int x, int y) const
+    {
+        return m_solid != CLR_INVALID ? kelvora_test::PixelOf(m_solid) : kelvora_test::GradientPixel(x, y);
+    }
 
     // Pumps until the screen shows the window's corners and centre.
     bool WaitUntilShown() const
     {
-        return PumpUntil([this] {
+        return kelvora_test::PumpUntil([this] {
             HDC screen = GetDC(nullptr);
             const int xs[] = {0, m_width - 1, m_width / 2};
             const int ys[] = {0, m_height - 1, m_height / 2};
             bool shown = true;
             for (int i = 0; i < 3 && shown; ++i)
-                shown = AsPixel(GetPixel(screen, m_x + xs[i], m_y + ys[i])) == AsPixel(Expected(xs[i], ys[i]));
+                shown = kelvora_test::PixelOf(GetPixel(screen, m_x + xs[i], m_y + ys[i])) == Expected(xs[i], ys[i]);
             ReleaseDC(nullptr, screen);
             return shown;
-        });
+        }, 3000);
     }
 
 private:
@@ -124,13 +79,8 @@ private:
     {
         std::vector<uint32_t> pixels(size_t(m_width) * m_height);
         for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) pixels[size_t(y) * m_width + x] = AsPixel(Expected(x, y));
-        BITMAPINFOHEADER h{};
-        h.biSize = sizeof h;
-        h.biWidth = m_width;
-        h.biHeight = -m_height;
-        h.biPlanes = 1;
-        h.biBitCount = 32;
+            for (int x = 0; x < m_width; ++x) pixels[size_t(y) * m_width + x] = Expected(x, y);
+        BITMAPINFOHEADER h = kelvora_test::TopDown32(m_width, m_height);
         SetDIBitsToDevice(dc, 0, 0, m_width, m_height, 0, 0, 0, m_height, pixels.data(),
                           reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
     }

@@ -9,7 +9,7 @@ from PIL import Image
 
 import kelvora
 
-FORM = "Kelvora harness form"
+FORM = kelvora.FORM_TITLE
 
 
 class HarnessTest(unittest.TestCase):

@@ -5,19 +5,35 @@ CTest sets KELVORA_BIN, the build's bin folder). Coordinates: Wine's virtual des
 sits at the X screen's origin, so Wine screen coordinates are X root coordinates
 (check_desktop_origin() verifies it once per process).
 
+Constants
+    MAIN_TITLE, WIZARD_TITLE, FORM_TITLE  window titles (FORM_TITLE: wintool's form)
+    WHOLE_SCREEN ACTIVE_WINDOW AREA CONTROL (WHAT_ENTRIES), ON_KEY IMMEDIATE (HOW_ENTRIES),
+    BITMAP CLIPBOARD ANIMATED_GIF GIF JPEG PNG (TO_ENTRIES)
+                                        the main dialog's list entries, as the registry stores them
+
 Module functions
+    bin_path(name) -> str               a file of the bin folder; a missing one skips the test
     wintool(*args, check=True) -> str   run bin/wintool.exe under Wine (see wintool.cpp)
     start_wintool(*args) -> Popen       a lasting wintool command (form, pattern)
     stop_wintool(proc, title)           close it again
     xdo(*args)                          run xdotool
     key(*keys)                          xdotool key, e.g. key('ctrl+a'), key('Print')
+    press(combination)                  a combination as a person presses it, e.g. press('ctrl+shift+F5'):
+                                        modifiers down one by one, key struck, modifiers up
+                                        (Wine misses the modifiers of key()'s one-instant chord)
     key_down(k) / key_up(k)             hold and release one key
     click_at(x, y, button=1)            real click at X root coordinates
+    click_rect((l, t, r, b), button=1)  real click at a rectangle's centre
     move_to(x, y)                       real pointer move
     screenshot(screen=0) -> PIL.Image   the X screen as RGB (screen 1 is the 16-bit one)
+    differing_pixels(a, b, box=None, leave_out=())
+                                        how many pixels of two same-sized images differ (in the
+                                        box (l, t, r, b) if given, outside the leave_out rectangles)
     wait_until(fn, timeout=10, what='') poll fn() until truthy; raise AssertionError on timeout
     wait_file(path, timeout=15)         wait until the file exists and its size is steady
     find_window(title, timeout=10)      (hwnd, visible, (l, t, r, b)) of a top-level window
+    windows() -> [Window]               every top-level window: .hwnd .visible .rect .cls .title
+    children(title) -> [Child]          every descendant of a window: .id .hwnd .visible .rect .cls .text
     window_exists(title) -> bool        without waiting
     control_rect(title, id)             (l, t, r, b) of a control, in screen coordinates
     control_text(title, id) -> str
@@ -30,6 +46,13 @@ Module functions
     reg_set(name, value, key=KEY)       int -> REG_DWORD, str -> REG_SZ
     reg_values(key=KEY) -> dict         every value of the key
     reg_clear(key=KEY)                  delete the key and its subkeys
+    winpath(path) -> str                a Linux path as Wine sees it (Z:\\...)
+    KEY_SESSION                         registry preset of a key session: start CTRL+SHIFT+F5,
+                                        stop SHIFT+F7 (dict; merge it into a Kelvora registry)
+    WIZARD_TITLE, wizard_exists(), wait_session_end(timeout=10)
+                                        the wizard container that a capture session opens
+    ScratchFolder                       unittest.TestCase base: a fresh folder .out per test,
+                                        .path(leaf) inside it, .files() its sorted names
     Pattern(x, y, w, h)                 context manager: wintool's test pattern window;
                                         .expected(px, py) gives the colour of a pattern pixel;
                                         .mismatches(image, origin=(x, y)) lists differing pixels
@@ -50,6 +73,7 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=())   context manager
     .set_check(id, on)          tick or clear a check box with a real click if needed
     .text(id) / .state(id) / .combo(id) / .rect(id)
     .wait_exit(timeout=10)      the exit code once the program has ended
+    .wait_session_back()        the capture session over and the main dialog visible again
     .running()                  True while the process lives
     .path(name)                 a path inside .workdir; .winpath(name) the same as Wine sees it (Z:\\...)
     .stop()                     close the dialog, then kill what is left
@@ -59,6 +83,7 @@ kelvora.main() at the bottom (unittest.main with verbose output).
 """
 
 import atexit
+import collections
 import os
 import shutil
 import subprocess
@@ -68,12 +93,39 @@ import unittest
 
 KEY = r"Software\Trevalt\Kelvora"
 MAIN_TITLE = "Kelvora 1.4"
+WIZARD_TITLE = "Kelvora Wizard"
+FORM_TITLE = "Kelvora harness form"
+
+# The entries of the main dialog's three lists, in their order; the registry stores the
+# chosen ones as they stand.
+WHOLE_SCREEN = "Capture the whole screen"
+ACTIVE_WINDOW = "Capture the active window"
+AREA = "Capture selected area"
+CONTROL = "Capture a button or a menu or a window pane or ..."
+WHAT_ENTRIES = [WHOLE_SCREEN, ACTIVE_WINDOW, AREA, CONTROL]
+ON_KEY = "Capture after pressing a key"
+IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
+HOW_ENTRIES = [ON_KEY, IMMEDIATE]
+BITMAP = "Save result as bitmap"
+CLIPBOARD = "Save result to clipboard"
+ANIMATED_GIF = "Save result as animated GIF"
+GIF = "Save result as GIF"
+JPEG = "Save result as JPEG"
+PNG = "Save result as PNG"
+TO_ENTRIES = [BITMAP, CLIPBOARD, ANIMATED_GIF, GIF, JPEG, PNG]
+
+# Start CTRL+SHIFT+F5 (VK_F5), stop SHIFT+F7 (VK_F7) with the "stop after the stop
+# key" radio button (1021); modifiers are stored as 0x80 (down) or 0.
+KEY_SESSION = {"lastHowSelection": ON_KEY, "keyCode": 116, "scanCode": 0, "shift": 0x80,
+               "ctrl": 0x80, "alt": 0, "stopKeyRadio": 1021, "stopKeyCode": 118, "stopScanCode": 0,
+               "stopShift": 0x80, "stopCtrl": 0, "stopAlt": 0}
 
 BIN = os.environ.get("KELVORA_BIN", "")
 WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")
 
 
-def _bin(name):
+def bin_path(name):
+    """A file of the build's bin folder; skips the test when it is not built."""
     path = os.path.join(BIN, name)
     if not os.path.exists(path):
         raise unittest.SkipTest(f"{name} is not built in {BIN or '(KELVORA_BIN unset)'}")
@@ -85,7 +137,7 @@ def wintool(*args, check=True, timeout=30):
     # Output through files, not pipes: a Wine process started on the way (the desktop,
     # when it has to be started again) inherits the handles and would hold a pipe open.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([WINE, _bin("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
+        result = subprocess.run([WINE, bin_path("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
                                 stdout=out, stderr=err, timeout=timeout)
         out.seek(0)
         err.seek(0)
@@ -98,7 +150,7 @@ def wintool(*args, check=True, timeout=30):
 
 def start_wintool(*args):
     """Starts a lasting wintool command (pattern, form); returns once its window exists."""
-    proc = subprocess.Popen([WINE, _bin("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
+    proc = subprocess.Popen([WINE, bin_path("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     proc.stdout.readline()
     return proc
@@ -151,6 +203,19 @@ def key_up(k):
     xdo("keyup", k)
 
 
+def press(combination):
+    """Presses a combination as a person does: the modifiers go down one after the
+    other, the key is struck, the modifiers come up. (xdotool's "ctrl+shift+F5" sends
+    all six events in one instant; Wine then reads the modifiers as up already when
+    the key's release is handled.)"""
+    *modifiers, last = combination.split("+")
+    for modifier in modifiers:
+        key_down(modifier)
+    key(last)
+    for modifier in reversed(modifiers):
+        key_up(modifier)
+
+
 def move_to(x, y):
     # No --sync: it waits forever when the pointer is already there; X keeps XTEST events in order.
     xdo("mousemove", int(x), int(y))
@@ -169,6 +234,25 @@ def screenshot(screen=0):
     data = subprocess.run(["/usr/bin/import", "-display", display, "-window", "root", "png:-"],
                           check=True, capture_output=True, timeout=60).stdout
     return Image.open(io.BytesIO(data)).convert("RGB")
+
+
+def differing_pixels(a, b, box=None, leave_out=()):
+    """How many pixels differ between the images a and b (within box (l, t, r, b) of
+    both when given, outside the rectangles in leave_out); a pixel counts when its
+    difference has a non-zero grey level."""
+    from PIL import ImageChops
+    if box is None:
+        box = (0, 0) + a.size
+    diff = ImageChops.difference(a.convert("RGB").crop(box), b.convert("RGB").crop(box)).convert("L")
+    if not leave_out:
+        return sum(diff.point(lambda v: 255 if v else 0).histogram()[255:])
+    count = 0
+    for y in range(box[1], box[3]):
+        for x in range(box[0], box[2]):
+            if diff.getpixel((x - box[0], y - box[1])) and not any(
+                    r[0] <= x < r[2] and r[1] <= y < r[3] for r in leave_out):
+                count += 1
+    return count
 
 
 def wait_until(fn, timeout=10, what="condition", interval=0.1):
@@ -229,6 +313,37 @@ def window_exists(title):
     return wintool("find", title, 0, check=False) is not None
 
 
+Window = collections.namedtuple("Window", "hwnd visible rect cls title")
+Child = collections.namedtuple("Child", "id hwnd visible rect cls text")
+
+
+def windows():
+    """Every top-level window, in Z order."""
+    rows = []
+    for line in wintool("windows").splitlines():
+        f = _unquote_fields(line)
+        rows.append(Window(int(f[0], 16), f[1] == "1", tuple(int(v) for v in f[2:6]), f[6], f[7]))
+    return rows
+
+
+def children(title):
+    """Every descendant window of the top-level window titled `title`."""
+    rows = []
+    for line in wintool("children", title).splitlines():
+        f = _unquote_fields(line)
+        rows.append(Child(int(f[0]), int(f[1], 16), f[2] == "1", tuple(int(v) for v in f[3:7]), f[7], f[8]))
+    return rows
+
+
+def wizard_exists():
+    return window_exists(WIZARD_TITLE)
+
+
+def wait_session_end(timeout=10):
+    """A session ends with its wizard container."""
+    wait_until(lambda: not wizard_exists(), timeout, "the end of the session")
+
+
 def control_rect(title, cid):
     return tuple(int(v) for v in wintool("rect", title, cid).split())
 
@@ -271,6 +386,9 @@ def _winpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+winpath = _winpath
+
+
 def reg_get(name, key=KEY):
     out = wintool("regget", key, name, check=False)
     if out is None:
@@ -304,9 +422,13 @@ def _centre(rect):
     return (left + right) // 2, (top + bottom) // 2
 
 
-def click_control(title, cid, button=1):
+def click_rect(rect, button=1):
     check_desktop_origin()
-    click_at(*_centre(control_rect(title, cid)), button=button)
+    click_at(*_centre(rect), button=button)
+
+
+def click_control(title, cid, button=1):
+    click_rect(control_rect(title, cid), button)
 
 
 press_button = click_control
@@ -443,14 +565,14 @@ class Kelvora:
         _started.append(self)
         for name in ("kvor.exe", "hook.dll"):
             if name not in self.omit:
-                shutil.copy(_bin(name), self.workdir)
+                shutil.copy(bin_path(name), self.workdir)
         img = os.path.join(BIN, "img")
         if os.path.isdir(img) and "img" not in self.omit:
             shutil.copytree(img, os.path.join(self.workdir, "img"))
         reg_clear()
         for name, value in (self.registry or {}).items():
             reg_set(name, value)
-        self.proc = subprocess.Popen([WINE, "kvor.exe" if "kvor.exe" not in self.omit else _bin("kvor.exe")],
+        self.proc = subprocess.Popen([WINE, "kvor.exe" if "kvor.exe" not in self.omit else bin_path("kvor.exe")],
                                      cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         return self
@@ -470,6 +592,10 @@ class Kelvora:
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
+
+    def wait_session_back(self):
+        wait_session_end()
+        wait_until(lambda: find_window(self.title)[1], 5, "the main dialog back")
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)
@@ -503,6 +629,20 @@ class Kelvora:
 
     def set_check(self, cid, on=True):
         set_check(self.title, cid, on)
+
+
+class ScratchFolder(unittest.TestCase):
+    """A test case with a fresh folder self.out for the files of each test."""
+
+    def setUp(self):
+        self.out = tempfile.mkdtemp(prefix="kelvora-out-")
+        self.addCleanup(shutil.rmtree, self.out, True)
+
+    def path(self, leaf):
+        return os.path.join(self.out, leaf)
+
+    def files(self):
+        return sorted(os.listdir(self.out))
 
 
 def main():

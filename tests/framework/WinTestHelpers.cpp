@@ -53,12 +53,6 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 }
 
-void PumpFor(DWORD milliseconds)
-{
-    DWORD start = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 100);
-}
-
 MessageBoxWatcher::MessageBoxWatcher()
 {
     g_boxes.clear();

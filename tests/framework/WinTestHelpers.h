@@ -6,26 +6,9 @@
 #include <string>
 #include <vector>
 
-// Processes pending messages until the time is up.
-void PumpFor(DWORD milliseconds);
-// Processes messages until done() holds or the time is up; the last result.
-template <class Done> bool PumpUntil(Done done, DWORD milliseconds = 3000)
-{
-    DWORD start = GetTickCount();
-    while (!done())
-    {
-        if (GetTickCount() - start > milliseconds)
-            return done();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return true;
-}
+#include "tests/tools/Pump.h"
+
+using kelvora_test::PumpFor;
 
 struct SeenBox
 {

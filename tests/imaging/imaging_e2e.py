@@ -3,27 +3,14 @@ whole-screen captures of a known pattern, read back by Pillow and compared with
 the screen; numbered JPEG files of a key session; an animated GIF of a key
 session read frame by frame; no file for a session without a capture."""
 import io
-import os
-import shutil
 import struct
-import tempfile
-import unittest
 
 from PIL import Image, ImageChops
 
 import kelvora
+from kelvora import ANIMATED_GIF, GIF, IMMEDIATE, JPEG, PNG, WHOLE_SCREEN
 
 IDOK = 1
-WHOLE_SCREEN = "Capture the whole screen"
-IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
-ON_KEY = "Capture after pressing a key"
-GIF = "Save result as GIF"
-JPEG = "Save result as JPEG"
-PNG = "Save result as PNG"
-ANIMATED = "Save result as animated GIF"
-WIZARD = "Kelvora Wizard"
-IDC_STOP_AFTER_KEY = 1021
-VK_F5, VK_F7 = 116, 118
 
 # Where the pattern sits: right of and below the main dialog, which opens at the
 # desktop's top-left corner and would cover it.
@@ -34,17 +21,6 @@ PATTERN_AT = (608, 560, 256, 128)
 # how much worse than Pillow's own quality-75 encoding of the pattern the mean may be.
 JPEG_CENTRE_ERROR = 24
 JPEG_MEAN_SLACK = 1.05
-
-
-def press(combination):
-    """Modifiers down one after the other, the key struck, modifiers up: a chord sent
-    in one instant reaches Wine with the modifiers already up at the key's release."""
-    *modifiers, last = combination.split("+")
-    for modifier in modifiers:
-        kelvora.key_down(modifier)
-    kelvora.key(last)
-    for modifier in reversed(modifiers):
-        kelvora.key_up(modifier)
 
 
 def png_chunks(path):
@@ -76,39 +52,20 @@ def reference_jpeg_error(pattern):
 def same_as_screen(test, image, shot):
     """The whole capture against the screen after the session: the dialog is back as it
     was, so only a few pixels (a caret, a focus frame) may differ."""
-    diff = ImageChops.difference(image.convert("RGB"), shot).convert("L").point(lambda v: 255 if v else 0)
-    changed = sum(diff.histogram()[255:])
+    changed = kelvora.differing_pixels(image, shot)
     test.assertLess(changed, image.size[0] * image.size[1] // 100, f"{changed} pixels differ from the screen")
 
 
-def wizard_exists():
-    return kelvora.window_exists(WIZARD)
-
-
-class ImagingEndToEnd(unittest.TestCase):
-    def setUp(self):
-        self.out = tempfile.mkdtemp(prefix="kelvora-imaging-")
-
-    def tearDown(self):
-        shutil.rmtree(self.out, ignore_errors=True)
-
-    def path(self, leaf):
-        return os.path.join(self.out, leaf)
-
-    def files(self):
-        return sorted(os.listdir(self.out))
-
+class ImagingEndToEnd(kelvora.ScratchFolder):
     def preset(self, output, leaf, **values):
         registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": output,
-                    "fileName": kelvora._winpath(self.path(leaf)), "mouse": 0, "hide": 0}
+                    "fileName": kelvora.winpath(self.path(leaf)), "mouse": 0, "hide": 0}
         registry.update(values)
         return registry
 
     def key_session(self, output, leaf, **values):
         """Start CTRL+SHIFT+F5, stop SHIFT+F7; the check boxes as a fresh install has them."""
-        registry = self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80,
-                               ctrl=0x80, alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7,
-                               stopScanCode=0, stopShift=0x80, stopCtrl=0, stopAlt=0, **values)
+        registry = self.preset(output, leaf, **kelvora.KEY_SESSION, **values)
         del registry["mouse"], registry["hide"]
         return registry
 
@@ -117,8 +74,7 @@ class ImagingEndToEnd(unittest.TestCase):
         with kelvora.Kelvora(self.preset(output, leaf, **values)) as app:
             app.click(IDOK)
             kelvora.wait_file(self.path(leaf))
-            kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            app.wait_session_back()
             shot = kelvora.screenshot()
         return self.path(leaf), shot
 
@@ -196,14 +152,14 @@ class ImagingEndToEnd(unittest.TestCase):
         with kelvora.Pattern(*PATTERN_AT):
             with kelvora.Kelvora(self.key_session(JPEG, "a.jpg")) as app:
                 app.click(IDOK)
-                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-                press("ctrl+shift+F5")
+                kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+                kelvora.press("ctrl+shift+F5")
                 kelvora.wait_file(self.path("a.jpg"))
                 for n in (2, 3):
-                    press("ctrl+shift+F5")
+                    kelvora.press("ctrl+shift+F5")
                     kelvora.wait_file(self.path(f"a000{n}.jpg"))
-                press("shift+F7")
-                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+                kelvora.press("shift+F7")
+                kelvora.wait_session_end()
         self.assertEqual(self.files(), ["a0001.jpg", "a0002.jpg", "a0003.jpg"])
         for leaf in self.files():
             with Image.open(self.path(leaf)) as image:
@@ -213,15 +169,15 @@ class ImagingEndToEnd(unittest.TestCase):
 
     def test_animated_gif_holds_the_session_frame_by_frame(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            with kelvora.Kelvora(self.key_session(ANIMATED, "anim.gif", delay=37)) as app:
+            with kelvora.Kelvora(self.key_session(ANIMATED_GIF, "anim.gif", delay=37)) as app:
                 app.click(IDOK)
-                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+                kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
                 # The hook posts one capture-now per combination and end-session last, in order.
                 for _ in range(3):
-                    press("ctrl+shift+F5")
+                    kelvora.press("ctrl+shift+F5")
                 self.assertEqual(self.files(), [], "nothing is written before the session ends")
-                press("shift+F7")
-                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+                kelvora.press("shift+F7")
+                kelvora.wait_session_end()
                 kelvora.wait_file(self.path("anim.gif"))
 
         with Image.open(self.path("anim.gif")) as image:
@@ -236,7 +192,7 @@ class ImagingEndToEnd(unittest.TestCase):
                 self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y), global_palette)
 
     def test_missing_delay_is_written_as_65535(self):
-        path, _ = self.capture_once(ANIMATED, "one.gif")
+        path, _ = self.capture_once(ANIMATED_GIF, "one.gif")
         image = Image.open(path)
         self.addCleanup(image.close)
         self.assertEqual(image.n_frames, 1)
@@ -248,12 +204,11 @@ class ImagingEndToEnd(unittest.TestCase):
         with open(kept, "wb") as f:
             f.write(b"keep")
         for leaf in ("kept.gif", "never.gif"):
-            with kelvora.Kelvora(self.key_session(ANIMATED, leaf, delay=100)) as app:
+            with kelvora.Kelvora(self.key_session(ANIMATED_GIF, leaf, delay=100)) as app:
                 app.click(IDOK)
-                kelvora.wait_until(wizard_exists, 10, "the session's wizard")
-                press("shift+F7")
-                kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-                kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+                kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+                kelvora.press("shift+F7")
+                app.wait_session_back()
         with open(kept, "rb") as f:
             self.assertEqual(f.read(), b"keep")
         self.assertEqual(self.files(), ["kept.gif"])

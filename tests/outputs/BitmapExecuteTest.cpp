@@ -29,20 +29,12 @@ void ExpectPatternFile(const std::string& path, int width, int height)
     EXPECT_EQ(DisplayFileDepth(), section.dsBmih.biBitCount);
     EXPECT_EQ(width, section.dsBmih.biWidth);
     EXPECT_EQ(height, section.dsBmih.biHeight);
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = -height;
-    h.biPlanes = 1;
-    h.biBitCount = 32;
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, loaded, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const std::vector<uint32_t> pixels = kelvora_test::ReadBitmapPixels(loaded);
     DeleteObject(loaded);
+    ASSERT_EQ(size_t(width) * height, pixels.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(outputtest::PatternPixel(x, y), pixels[size_t(y) * width + x] & 0xFFFFFF) << x << "," << y;
+            ASSERT_EQ(outputtest::GradientPixel(x, y), pixels[size_t(y) * width + x]) << x << "," << y;
 }
 
 class BitmapExecuteTest : public ::testing::Test {

@@ -99,18 +99,9 @@ ClipboardDib ReadClipboardDib()
         HDC screen = GetDC(nullptr);
         HBITMAP bitmap = CreateDIBitmap(screen, info, CBM_INIT, DibBitsPointer(info),
                                         reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
-        BITMAPINFOHEADER h{};
-        h.biSize = sizeof h;
-        h.biWidth = info->biWidth;
-        h.biHeight = -info->biHeight;
-        h.biPlanes = 1;
-        h.biBitCount = 32;
-        result.pixels.resize(size_t(info->biWidth) * info->biHeight);
-        GetDIBits(screen, bitmap, 0, info->biHeight, result.pixels.data(), reinterpret_cast<BITMAPINFO*>(&h),
-                  DIB_RGB_COLORS);
-        for (auto& p : result.pixels) p &= 0xFFFFFF;
-        DeleteObject(bitmap);
         ReleaseDC(nullptr, screen);
+        result.pixels = kelvora_test::ReadBitmapPixels(bitmap);
+        DeleteObject(bitmap);
         GlobalUnlock(data);
     }
     CloseClipboard();
@@ -121,7 +112,7 @@ std::vector<uint32_t> Pattern(int width, int height)
 {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back(outputtest::PatternPixel(x, y));
+        for (int x = 0; x < width; ++x) pixels.push_back(outputtest::GradientPixel(x, y));
     return pixels;
 }
 
@@ -189,19 +180,8 @@ TEST_F(ClipboardTest, ReplacesTheContentsWithThreeFormats)
     HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     HPALETTE palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
     std::vector<uint32_t> bitmapPixels;
-    if (bitmap) {
-        BITMAPINFOHEADER h{};
-        h.biSize = sizeof h;
-        h.biWidth = 23;
-        h.biHeight = -9;
-        h.biPlanes = 1;
-        h.biBitCount = 32;
-        bitmapPixels.resize(23 * 9);
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap, 0, 9, bitmapPixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-        for (auto& p : bitmapPixels) p &= 0xFFFFFF;
-    }
+    if (bitmap)
+        bitmapPixels = kelvora_test::ReadBitmapPixels(bitmap);
     PALETTEENTRY stockEntries[20], clipEntries[20];
     const UINT stockCount = GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, stockEntries);
     const UINT clipCount = palette ? GetPaletteEntries(palette, 0, 20, clipEntries) : 0;

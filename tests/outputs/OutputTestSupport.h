@@ -3,6 +3,7 @@
 // folder, a top-level parent window, and bitmaps with a known pattern.
 #include "framework/Framework.h"
 #include "support/CRegSettings.h"
+#include "tests/tools/BitmapPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -85,27 +86,18 @@ private:
     std::string m_path;
 };
 
-inline uint32_t PatternPixel(int x, int y)
-{
-    return (uint32_t((x * 37 + 5) & 0xFF) << 16) | (uint32_t((y * 53 + 9) & 0xFF) << 8) | ((x ^ y) * 29 & 0xFF);
-}
+using kelvora_test::GradientPixel;
 
-// A display-compatible bitmap of width x height painted with PatternPixel.
+// A display-compatible bitmap of width x height painted with GradientPixel.
 inline void MakePatternBitmap(CBitmap& bitmap, int width, int height)
 {
     HDC screen = GetDC(nullptr);
     bitmap.Attach(CreateCompatibleBitmap(screen, width, height));
+    ReleaseDC(nullptr, screen);
     std::vector<uint32_t> pixels(size_t(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = PatternPixel(x, y);
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = -height;
-    h.biPlanes = 1;
-    h.biBitCount = 32;
-    SetDIBits(screen, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = GradientPixel(x, y);
+    kelvora_test::WriteBitmapPixels(bitmap, width, height, pixels);
 }
 
 // A hidden top-level window to parent the pages.

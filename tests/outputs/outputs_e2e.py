@@ -5,23 +5,14 @@ failed move, and the clipboard as other programs (Windows and X) see it."""
 import os
 import shutil
 import subprocess
-import tempfile
-import unittest
 
 from PIL import Image, ImageChops
 
 import kelvora
+from kelvora import BITMAP, CLIPBOARD, IMMEDIATE, WHOLE_SCREEN
 
 IDOK = 1
 FILE_NAME = 1018
-WHOLE_SCREEN = "Capture the whole screen"
-IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
-ON_KEY = "Capture after pressing a key"
-BITMAP = "Save result as bitmap"
-CLIPBOARD = "Save result to clipboard"
-WIZARD = "Kelvora Wizard"
-IDC_STOP_AFTER_KEY = 1021
-VK_F5, VK_F7 = 116, 118
 WM_CAPTURE_NOW, WM_STOP_SESSION = 0x469, 0x46A
 CF_TEXT, CF_BITMAP, CF_DIB, CF_PALETTE, CF_OEMTEXT, CF_UNICODETEXT, CF_DIBV5 = 1, 2, 8, 9, 7, 13, 17
 # Clear of the main dialog, which opens at the top left.
@@ -29,9 +20,7 @@ PATTERN_AT = (600, 100, 256, 128)
 
 
 def outtool(*args, check=True, **kw):
-    path = os.path.join(kelvora.BIN, "outtool.exe")
-    if not os.path.exists(path):
-        raise unittest.SkipTest("outtool.exe is not built")
+    path = kelvora.bin_path("outtool.exe")
     result = subprocess.run([kelvora.WINE, path, *map(str, args)], stdin=subprocess.DEVNULL, capture_output=True,
                             text=True, timeout=60, **kw)
     if check and result.returncode != 0:
@@ -43,22 +32,18 @@ def post(app, message):
     outtool("post", app.title, hex(message))
 
 
-def wizard_exists():
-    return kelvora.window_exists(WIZARD)
-
-
 def visible_titles():
-    rows = [kelvora._unquote_fields(line) for line in kelvora.wintool("windows").splitlines()]
-    return [(row[6], row[7]) for row in rows if row[1] == "1"]
+    return [(w.cls, w.title) for w in kelvora.windows() if w.visible]
 
 
 def message_boxes(app_title):
     """Visible dialogs other than the main dialog and the wizard: message boxes."""
-    return [title for cls, title in visible_titles() if cls == "#32770" and title not in (app_title, WIZARD)]
+    return [title for cls, title in visible_titles()
+            if cls == "#32770" and title not in (app_title, kelvora.WIZARD_TITLE)]
 
 
 def box_texts(title):
-    return [kelvora._unquote_fields(line)[8] for line in kelvora.wintool("children", title).splitlines()]
+    return [child.text for child in kelvora.children(title)]
 
 
 def bmp_header(path):
@@ -68,37 +53,19 @@ def bmp_header(path):
             "compression": int.from_bytes(data[30:34], "little"), "file_size": os.path.getsize(path)}
 
 
-class OutputsEndToEnd(unittest.TestCase):
-    def setUp(self):
-        self.out = tempfile.mkdtemp(prefix="kelvora-outputs-")
-
-    def tearDown(self):
-        shutil.rmtree(self.out, ignore_errors=True)
-
-    def path(self, leaf):
-        return os.path.join(self.out, leaf)
-
-    def files(self):
-        return sorted(os.listdir(self.out))
-
+class OutputsEndToEnd(kelvora.ScratchFolder):
     def preset(self, output, leaf, **values):
         registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": output,
                     "mouse": 0, "hide": 0}
         if leaf is not None:
-            registry["fileName"] = kelvora._winpath(self.path(leaf))
+            registry["fileName"] = kelvora.winpath(self.path(leaf))
         registry.update(values)
         return registry
 
     def key_session(self, output, leaf):
         """A session that stays open until it is stopped (start CTRL+SHIFT+F5, stop
         SHIFT+F7); the tests drive it with the messages the hook would post."""
-        return self.preset(output, leaf, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80,
-                           alt=0, stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0,
-                           stopShift=0x80, stopCtrl=0, stopAlt=0)
-
-    def session_ended(self, app):
-        kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-        kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+        return self.preset(output, leaf, **kelvora.KEY_SESSION)
 
     def assert_matches_screen(self, image, shot):
         self.assertEqual(image.size, shot.size)
@@ -112,7 +79,7 @@ class OutputsEndToEnd(unittest.TestCase):
             with kelvora.Kelvora(self.preset(BITMAP, "shot.bmp")) as app:
                 app.click(IDOK)
                 kelvora.wait_file(self.path("shot.bmp"))
-                self.session_ended(app)
+                app.wait_session_back()
                 shot = kelvora.screenshot()
             image = Image.open(self.path("shot.bmp"))
             self.assertEqual(image.format, "BMP")
@@ -134,7 +101,7 @@ class OutputsEndToEnd(unittest.TestCase):
             app.click(IDOK)
             kelvora.wait_until(lambda: "Error" in message_boxes(app.title), 10, "the error box")
             self.assertIn("Please enter a file name!", box_texts("Error"))
-            self.assertFalse(wizard_exists(), "no session starts")
+            self.assertFalse(kelvora.wizard_exists(), "no session starts")
             self.assertTrue(kelvora.find_window(app.title)[1], "the main dialog stays visible")
             values = kelvora.reg_values()
             self.assertEqual(values.get("lastWhatSelection"), WHOLE_SCREEN)
@@ -148,28 +115,28 @@ class OutputsEndToEnd(unittest.TestCase):
     def test_missing_folder_writes_nothing_and_the_next_session_works(self):
         with kelvora.Kelvora(self.preset(BITMAP, "no such folder/x.bmp")) as app:
             app.click(IDOK)
-            self.session_ended(app)
+            app.wait_session_back()
             self.assertEqual(message_boxes(app.title), [])
             self.assertEqual(self.files(), [])
             self.assertTrue(app.running())
-            app.type_text(FILE_NAME, kelvora._winpath(self.path("next.bmp")))
+            app.type_text(FILE_NAME, kelvora.winpath(self.path("next.bmp")))
             app.click(IDOK)
             kelvora.wait_file(self.path("next.bmp"))
-            self.session_ended(app)
+            app.wait_session_back()
         self.assertEqual(self.files(), ["next.bmp"])
         self.assertEqual(Image.open(self.path("next.bmp")).format, "BMP")
 
     def test_three_images_of_one_session_are_numbered(self):
         with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
             app.click(IDOK)
-            kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
             post(app, WM_CAPTURE_NOW)
             kelvora.wait_file(self.path("base.bmp"))
             for n in (2, 3):
                 post(app, WM_CAPTURE_NOW)
                 kelvora.wait_file(self.path(f"base000{n}.bmp"))
             post(app, WM_STOP_SESSION)
-            self.session_ended(app)
+            app.wait_session_back()
             size = kelvora.screenshot().size
         self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
         for leaf in self.files():
@@ -182,7 +149,7 @@ class OutputsEndToEnd(unittest.TestCase):
             f.write(b"an earlier session's")
         with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
             app.click(IDOK)
-            kelvora.wait_until(wizard_exists, 10, "the session's wizard")
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
             post(app, WM_CAPTURE_NOW)
             kelvora.wait_file(self.path("base.bmp"))
             post(app, WM_CAPTURE_NOW)
@@ -190,14 +157,14 @@ class OutputsEndToEnd(unittest.TestCase):
             kelvora.wintool("close", box)
             kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
             post(app, WM_STOP_SESSION)
-            self.session_ended(app)
+            app.wait_session_back()
             self.assertTrue(app.running())
         self.assertEqual(self.files(), ["base.bmp", "base0001.bmp"])
         self.assertEqual(open(self.path("base0001.bmp"), "rb").read(), b"an earlier session's")
 
     def test_dib_files_at_every_depth_decode_to_the_screen(self):
         with kelvora.Pattern(0, 0, 64, 48) as pattern:
-            outtool("dibfiles", kelvora._winpath(self.out))
+            outtool("dibfiles", kelvora.winpath(self.out))
         for bits in (1, 4, 8, 24, 32):
             path = self.path(f"dib{bits}.bmp")
             header = bmp_header(path)
@@ -220,7 +187,7 @@ class OutputsEndToEnd(unittest.TestCase):
 
     def clipboard_capture(self, app):
         app.click(IDOK)
-        self.session_ended(app)
+        app.wait_session_back()
 
     def test_clipboard_replaces_text_with_the_image(self):
         outtool("settext", "before the capture")

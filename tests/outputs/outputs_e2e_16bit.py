@@ -4,15 +4,13 @@ desktop belongs to one X screen, so this runs in a Wine prefix and wineserver
 of its own on screen 1."""
 import functools
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 from PIL import Image, ImageChops
 
 import kelvora
-from outputs_e2e import BITMAP, CLIPBOARD, IDOK, PATTERN_AT, bmp_header, wizard_exists
+from outputs_e2e import BITMAP, CLIPBOARD, IDOK, PATTERN_AT, bmp_header
 
 _saved_env = {}
 _server = None
@@ -59,26 +57,18 @@ def tearDownModule():
     kelvora.move_to = _move_to
 
 
-class SixteenBitDisplay(unittest.TestCase):
-    def setUp(self):
-        self.out = tempfile.mkdtemp(prefix="kelvora-outputs16-")
-
-    def tearDown(self):
-        shutil.rmtree(self.out, ignore_errors=True)
-
+class SixteenBitDisplay(kelvora.ScratchFolder):
     def preset(self, output, leaf=None):
-        registry = {"lastWhatSelection": "Capture the whole screen",
-                    "lastHowSelection": 'Capture immediately after clicking on the "Capture" button',
+        registry = {"lastWhatSelection": kelvora.WHOLE_SCREEN, "lastHowSelection": kelvora.IMMEDIATE,
                     "lastToSelection": output, "mouse": 0, "hide": 0}
         if leaf:
-            registry["fileName"] = kelvora._winpath(os.path.join(self.out, leaf))
+            registry["fileName"] = kelvora.winpath(self.path(leaf))
         return registry
 
     def capture(self, registry):
         with kelvora.Kelvora(registry) as app:
             app.click(IDOK)
-            kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            app.wait_session_back()
             return kelvora.screenshot()
 
     def assert_close_to_screen(self, image, shot):
@@ -90,7 +80,7 @@ class SixteenBitDisplay(unittest.TestCase):
     def test_bitmap_file_is_24_bits(self):
         with kelvora.Pattern(*PATTERN_AT):
             shot = self.capture(self.preset(BITMAP, "shot.bmp"))
-        path = kelvora.wait_file(os.path.join(self.out, "shot.bmp"))
+        path = kelvora.wait_file(self.path("shot.bmp"))
         header = bmp_header(path)
         self.assertEqual((header["bits"], header["compression"], header["offbits"]), (24, 0, 54))
         row = (shot.size[0] * 3 + 3) // 4 * 4
@@ -101,7 +91,7 @@ class SixteenBitDisplay(unittest.TestCase):
     def test_clipboard_dib_is_24_bits(self):
         with kelvora.Pattern(*PATTERN_AT):
             shot = self.capture(self.preset(CLIPBOARD))
-        dib = kelvora.clipboard_dib(os.path.join(self.out, "clip.bmp"))
+        dib = kelvora.clipboard_dib(self.path("clip.bmp"))
         header = bmp_header(dib)
         self.assertEqual((header["bits"], header["compression"], header["offbits"]), (24, 0, 54))
         with Image.open(dib) as image:

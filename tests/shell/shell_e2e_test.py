@@ -11,6 +11,7 @@ import unittest
 from PIL import Image
 
 import kelvora
+from kelvora import HOW_ENTRIES, TO_ENTRIES, WHAT_ENTRIES
 
 TITLE = kelvora.MAIN_TITLE
 WHAT, HOW, TO = 1001, 1004, 1005
@@ -19,23 +20,11 @@ STEPS = (1023, 1024, 1025)
 FIXED_POSITION = 1007  # a check box of the area page
 CAPTURE = 1
 CANCEL = 2
-WIZARD = "Kelvora Wizard"
-WHAT_ENTRIES = ["Capture the whole screen", "Capture the active window", "Capture selected area",
-                "Capture a button or a menu or a window pane or ..."]
-HOW_ENTRIES = ["Capture after pressing a key", 'Capture immediately after clicking on the "Capture" button']
-TO_ENTRIES = ["Save result as bitmap", "Save result to clipboard", "Save result as animated GIF",
-              "Save result as GIF", "Save result as JPEG", "Save result as PNG"]
-
-
-def bin_path(name):
-    path = os.path.join(kelvora.BIN, name)
-    if not os.path.exists(path):
-        raise unittest.SkipTest(f"{name} is not built")
-    return path
+WIZARD = kelvora.WIZARD_TITLE
 
 
 def client_origin(title):
-    out = subprocess.run([kelvora.WINE, bin_path("shell_probe.exe"), "client", title], capture_output=True,
+    out = subprocess.run([kelvora.WINE, kelvora.bin_path("shell_probe.exe"), "client", title], capture_output=True,
                          text=True, timeout=30, stdin=subprocess.DEVNULL)
     if out.returncode != 0:
         raise AssertionError(f"no window {title!r}")
@@ -47,28 +36,22 @@ def visible_pages(title):
     """Client positions of the visible child dialogs (the pages) of the main dialog."""
     ox, oy = client_origin(title)
     pages = []
-    for line in kelvora.wintool("children", title).splitlines():
-        f = kelvora._unquote_fields(line)
-        cid, visible, rect, cls = int(f[0]), f[2] == "1", tuple(int(v) for v in f[3:7]), f[7]
-        if cls == "#32770" and visible:
-            pages.append((rect[0] - ox, rect[1] - oy))
+    for child in kelvora.children(title):
+        if child.cls == "#32770" and child.visible:
+            pages.append((child.rect[0] - ox, child.rect[1] - oy))
     return sorted(set(pages), key=lambda p: p[1])
 
 
 def page_control_visible(title, cid):
     """Whether a control of one of the pages (a grandchild of the dialog) is visible."""
-    for line in kelvora.wintool("children", title).splitlines():
-        f = kelvora._unquote_fields(line)
-        if int(f[0]) == cid:
-            return f[2] == "1"
+    for child in kelvora.children(title):
+        if child.id == cid:
+            return child.visible
     raise AssertionError(f"no control {cid} in {title!r}")
 
 
 def error_boxes():
-    out = kelvora.wintool("windows")
-    rows = [kelvora._unquote_fields(line) for line in out.splitlines()]
-    titles = [row[7] for row in rows if row[1] == "1"]
-    return [t for t in titles if t.startswith("Error opening file: ")]
+    return [w.title for w in kelvora.windows() if w.visible and w.title.startswith("Error opening file: ")]
 
 
 class Run:
@@ -78,17 +61,17 @@ class Run:
 
     def __init__(self, hook=None, img=True, cwd=None, plant=None):
         self.dir = tempfile.mkdtemp(prefix="kelvora-shell-")
-        shutil.copy(bin_path("kvor.exe"), self.dir)
+        shutil.copy(kelvora.bin_path("kvor.exe"), self.dir)
         if hook:
-            shutil.copy(bin_path(hook), os.path.join(self.dir, "hook.dll"))
+            shutil.copy(kelvora.bin_path(hook), os.path.join(self.dir, "hook.dll"))
         if img:
             shutil.copytree(os.path.join(kelvora.BIN, "img"), os.path.join(self.dir, "img"))
         self.cwd = cwd or self.dir
         if plant:
-            shutil.copy(bin_path(plant), os.path.join(self.cwd, "hook.dll"))
+            shutil.copy(kelvora.bin_path(plant), os.path.join(self.cwd, "hook.dll"))
         self.log = os.path.join(self.dir, "hook.log")
-        env = dict(os.environ, KELVORA_HOOK_LOG=kelvora._winpath(self.log))
-        self.proc = subprocess.Popen([kelvora.WINE, kelvora._winpath(os.path.join(self.dir, "kvor.exe"))],
+        env = dict(os.environ, KELVORA_HOOK_LOG=kelvora.winpath(self.log))
+        self.proc = subprocess.Popen([kelvora.WINE, kelvora.winpath(os.path.join(self.dir, "kvor.exe"))],
                                      cwd=self.cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
 
@@ -101,7 +84,7 @@ class Run:
             lines = log.read().splitlines()
         for line in lines:
             what, _, module = line.partition(" ")
-            out.append(what if module.lower() == kelvora._winpath(os.path.join(self.dir, "hook.dll")).lower()
+            out.append(what if module.lower() == kelvora.winpath(os.path.join(self.dir, "hook.dll")).lower()
                        else f"{what} from {module}")
         return out
 
@@ -250,13 +233,13 @@ class MainDialog(unittest.TestCase):
                 self.assertFalse(k.state(cid)["visible"], "the placeholder is hidden")
 
 
-class Sessions(unittest.TestCase):
+class Sessions(kelvora.ScratchFolder):
     def test_capture_without_a_file_name_says_so_and_starts_nothing(self):
         with kelvora.Kelvora():
             kelvora.wait_until(lambda: kelvora.foreground()[2] == TITLE, 10, "the dialog in front")
             kelvora.key("Return")  # Enter is a click on "Capture"
             kelvora.find_window("Error", 10)
-            texts = [kelvora._unquote_fields(line)[8] for line in kelvora.wintool("children", "Error").splitlines()]
+            texts = [child.text for child in kelvora.children("Error")]
             self.assertIn("Please enter a file name!", texts)
             kelvora.wait_until(lambda: kelvora.foreground()[2] == "Error", 10, "the box in front")
             kelvora.key("Return")
@@ -270,11 +253,9 @@ class Sessions(unittest.TestCase):
                 self.assertNotIn(name, values)
 
     def test_key_session_hides_the_dialog_and_captures_neither_window(self):
-        folder = tempfile.mkdtemp(prefix="kelvora-shell-out-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        target = os.path.join(folder, "whole.bmp")
+        target = self.path("whole.bmp")
         # The file-name edit shares its id with the key page's stop edit: preset it.
-        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora._winpath(target)}
+        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora.winpath(target)}
         with kelvora.Kelvora(registry=registry) as k:
             k.set_check(HIDE, True)
             k.click(CAPTURE)
@@ -299,9 +280,7 @@ class Sessions(unittest.TestCase):
                 self.assertEqual(colours, {background}, f"the {name} is in the capture")
 
     def test_closing_the_dialog_during_a_session_ends_the_program(self):
-        folder = tempfile.mkdtemp(prefix="kelvora-shell-out-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora._winpath(os.path.join(folder, "x.bmp"))}
+        registry = {"lastToSelection": TO_ENTRIES[0], "fileName": kelvora.winpath(self.path("x.bmp"))}
         with kelvora.Kelvora(registry=registry) as k:
             k.click(CAPTURE)  # the key trigger with its default start combination
             kelvora.find_window(WIZARD, 10)

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "tests/tools/BitmapPixels.h"
+#include "tests/tools/SolidWindowClass.h"
+
 namespace kelvora_test {
 
 struct ScreenPixels {
@@ -24,11 +27,7 @@ inline ScreenPixels GrabScreen()
     grab.width = GetDeviceCaps(screen, HORZRES);
     grab.height = GetDeviceCaps(screen, VERTRES);
     BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = grab.width;
-    info.bmiHeader.biHeight = -grab.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader = TopDown32(grab.width, grab.height);
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(screen);
@@ -50,37 +49,21 @@ inline ScreenPixels GrabScreen()
 // is drawn on the screen can be predicted pixel by pixel.
 class SolidScreen {
 public:
-    explicit SolidScreen(COLORREF colour) : m_brush(CreateSolidBrush(colour))
+    explicit SolidScreen(COLORREF colour) : m_class("KelvoraSolidScreen", colour)
     {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = m_brush;
-        wc.lpszClassName = "KelvoraSolidScreen";
-        RegisterClassA(&wc);
-        m_wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+        m_wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, m_class.name(), "", WS_POPUP | WS_VISIBLE, 0, 0,
                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                wc.hInstance, nullptr);
+                                GetModuleHandleA(nullptr), nullptr);
         UpdateWindow(m_wnd);
     }
-    ~SolidScreen()
-    {
-        DestroyWindow(m_wnd);
-        UnregisterClassA("KelvoraSolidScreen", GetModuleHandleA(nullptr));
-        DeleteObject(m_brush);
-    }
+    ~SolidScreen() { DestroyWindow(m_wnd); }
     SolidScreen(const SolidScreen&) = delete;
     SolidScreen& operator=(const SolidScreen&) = delete;
     HWND wnd() const { return m_wnd; }
 
 private:
-    HBRUSH m_brush;
+    SolidWindowClass m_class;
     HWND m_wnd = nullptr;
 };
-
-inline uint32_t Rgb(COLORREF c)
-{
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
 
 } // namespace kelvora_test

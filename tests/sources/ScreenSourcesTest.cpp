@@ -6,6 +6,7 @@
 #include "sources/CFullscreenExecute.h"
 #include "tests/sources/SourceBed.h"
 #include "tests/tools/Pump.h"
+#include "tests/tools/SolidWindowClass.h"
 
 using namespace kelvora_test;
 
@@ -13,36 +14,19 @@ namespace {
 
 const COLORREF kClient = RGB(0x31, 0xA2, 0x5C);
 
-LRESULT CALLBACK SolidProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_ERASEBKGND) {
-        RECT rc;
-        GetClientRect(wnd, &rc);
-        HBRUSH brush = CreateSolidBrush(kClient);
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
-        DeleteObject(brush);
-        return 1;
-    }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
-}
-
 class ScreenSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_pattern = std::make_unique<PatternScreen>();
         m_bed = std::make_unique<SourceBed>();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = SolidProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "KelvoraSourcesSolid";
-        RegisterClassA(&wc);
+        m_solid = std::make_unique<SolidWindowClass>("KelvoraSourcesSolid", kClient);
     }
     void TearDown() override
     {
         if (m_window)
             DestroyWindow(m_window);
-        UnregisterClassA("KelvoraSourcesSolid", GetModuleHandleA(nullptr));
+        m_solid.reset();
         m_bed.reset();
         m_pattern.reset();
     }
@@ -52,7 +36,7 @@ protected:
     {
         RECT r = {0, 0, clientWidth, clientHeight};
         AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-        m_window = CreateWindowExA(0, "KelvoraSourcesSolid", "foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 300,
+        m_window = CreateWindowExA(0, m_solid->name(), "foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 300,
                                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr),
                                    nullptr);
         SetForegroundWindow(m_window);
@@ -62,6 +46,7 @@ protected:
 
     std::unique_ptr<PatternScreen> m_pattern;
     std::unique_ptr<SourceBed> m_bed;
+    std::unique_ptr<SolidWindowClass> m_solid;
     HWND m_window = nullptr;
 };
 
@@ -107,13 +92,13 @@ TEST_F(ScreenSourcesTest, ActiveWindowWholeOrClientAreaAndTheContainerAsItWas)
             if (clientOnly) {
                 EXPECT_EQ(image.width, 200);
                 EXPECT_EQ(image.height, 120);
-                EXPECT_EQ(image.at(0, 0), Rgb(kClient));
-                EXPECT_EQ(image.at(199, 119), Rgb(kClient));
+                EXPECT_EQ(image.at(0, 0), PixelOf(kClient));
+                EXPECT_EQ(image.at(199, 119), PixelOf(kClient));
             } else {
                 EXPECT_EQ(image.width, window.right - window.left);
                 EXPECT_EQ(image.height, window.bottom - window.top);
-                EXPECT_NE(image.at(image.width / 2, (client.top - window.top) / 2), Rgb(kClient)) << "no caption";
-                EXPECT_EQ(image.at(client.left - window.left + 100, client.top - window.top + 60), Rgb(kClient));
+                EXPECT_NE(image.at(image.width / 2, (client.top - window.top) / 2), PixelOf(kClient)) << "no caption";
+                EXPECT_EQ(image.at(client.left - window.left + 100, client.top - window.top + 60), PixelOf(kClient));
             }
             EXPECT_EQ(m_bed->container()->IsWindowVisible(), containerShown);
         }

@@ -7,15 +7,15 @@
 #include "tests/tools/Pump.h"
 
 using kelvora_test::GrabScreen;
-using kelvora_test::Rgb;
+using kelvora_test::PixelOf;
 using kelvora_test::ScreenPixels;
 using kelvora_test::SolidScreen;
 
 namespace {
 
 const COLORREF kGround = RGB(0x20, 0x40, 0x60);
-const uint32_t kInverted = Rgb(kGround) ^ 0xFFFFFF;
-const uint32_t kHatched = Rgb(kGround) ^ Rgb(RGB(125, 174, 142));
+const uint32_t kInverted = PixelOf(kGround) ^ 0xFFFFFF;
+const uint32_t kHatched = PixelOf(kGround) ^ PixelOf(RGB(125, 174, 142));
 
 class DisplayDC {
 public:
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         m_ground = std::make_unique<SolidScreen>(kGround);
-        const uint32_t ground = Rgb(kGround);
+        const uint32_t ground = PixelOf(kGround);
         ASSERT_TRUE(kelvora_test::PumpUntil([&] {
             const ScreenPixels s = GrabScreen();
             return s.at(5, 5) == ground && s.at(s.width - 5, s.height - 5) == ground;
@@ -127,7 +127,7 @@ TEST_F(SelectionFeedbackTest, BandWithoutExclusionAndBeyondTheScreenRestores)
         const ScreenPixels after = GrabScreen();
         EXPECT_GT(CountDifferences(after), 0);
         if (selection.right > 1024) { // nothing to the right of or below a band that leaves the screen
-            EXPECT_EQ(after.at(1000, 720), Rgb(kGround));
+            EXPECT_EQ(after.at(1000, 720), PixelOf(kGround));
         }
         DrawBandOnScreen(dc.get(), selection, nullptr);
         EXPECT_EQ(CountDifferences(GrabScreen()), 0);
@@ -155,7 +155,7 @@ TEST_F(SelectionFeedbackTest, FrameInvertsTwoPixelsOutsideTheRectangle)
             int cover = 0;
             for (const RECT& bar : bars)
                 cover += In(bar, x, y);
-            const uint32_t expected = cover % 2 ? kInverted : Rgb(kGround);
+            const uint32_t expected = cover % 2 ? kInverted : PixelOf(kGround);
             ASSERT_EQ(after.at(x, y), expected) << x << "," << y;
         }
     }
@@ -180,7 +180,7 @@ TEST_F(SelectionFeedbackTest, FrameOfAMaximisedWindowLiesOnTheScreenEdgeAndSpare
         {370, 1, true},    {512, 384, false},
     };
     for (const auto& p : probes)
-        EXPECT_EQ(after.at(p.x, p.y), p.inverted ? kInverted : Rgb(kGround)) << p.x << "," << p.y;
+        EXPECT_EQ(after.at(p.x, p.y), p.inverted ? kInverted : PixelOf(kGround)) << p.x << "," << p.y;
     DrawFrameOnScreen(dc.get(), maximised, &excluded);
     EXPECT_EQ(CountDifferences(GrabScreen()), 0);
 }

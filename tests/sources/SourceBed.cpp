@@ -29,11 +29,7 @@ LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         for (int x = 0; x < w; ++x)
             rows[static_cast<size_t>(y) * w + x] = PatternPixel(x, y);
     BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader = TopDown32(w, h);
     SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, rows.data(), &info, DIB_RGB_COLORS);
     EndPaint(wnd, &ps);
     return 0;
@@ -91,22 +87,7 @@ PatternScreen::~PatternScreen()
 Image ImageOf(HBITMAP bitmap)
 {
     Image image;
-    BITMAP info = {};
-    GetObject(bitmap, sizeof info, &info);
-    image.width = info.bmWidth;
-    image.height = info.bmHeight;
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof header.bmiHeader;
-    header.bmiHeader.biWidth = image.width;
-    header.bmiHeader.biHeight = -image.height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, image.height, image.pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    for (uint32_t& p : image.pixels)
-        p &= 0x00FFFFFF;
+    image.pixels = ReadBitmapPixels(bitmap, &image.width, &image.height);
     return image;
 }
 

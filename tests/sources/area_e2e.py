@@ -3,85 +3,49 @@ driven by real pointer input: a dragged area lands in the .bmp file pixel for pi
 the band shows while dragging and leaves nothing behind, a click without a drag gives
 no image, and a picked control is copied without the cursor."""
 import os
-import shutil
-import tempfile
+import subprocess
 import time
-import unittest
 
 from PIL import Image, ImageChops
 
 import kelvora
+from kelvora import AREA, BITMAP, CONTROL, IMMEDIATE
 
-WIZARD = "Kelvora Wizard"
-FORM = "Kelvora harness form"
+WIZARD = kelvora.WIZARD_TITLE
+FORM = kelvora.FORM_TITLE
+PEER = "hook peer"
 IDOK = 1
 IDC_X_POSITION, IDC_Y_POSITION, IDC_HEIGHT, IDC_WIDTH = 1009, 1010, 1011, 1012
 
-ON_KEY = "Capture after pressing a key"
-IDC_STOP_AFTER_KEY = 1021
 IDC_CAPTURE_MOUSE = 1003
 IDC_WIZARD_CAPTURE = 1030
-VK_F5, VK_F7 = 116, 118
-
-AREA = "Capture selected area"
-CONTROL = "Capture a button or a menu or a window pane or ..."
-IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
-BITMAP = "Save result as bitmap"
 
 
-def wizard_exists():
-    return kelvora.window_exists(WIZARD)
+
+def button_messages(log):
+    """The mouse-button messages that hook_peer logged, in order."""
+    with open(log) as lines:
+        return [line.strip() for line in lines if "BUTTON" in line]
 
 
-def press(combination):
-    """Modifiers down one after the other, the key struck, modifiers up: Wine reads
-    the modifiers of an instant "ctrl+shift+F5" as up already at the key's release."""
-    *modifiers, last = combination.split("+")
-    for modifier in modifiers:
-        kelvora.key_down(modifier)
-    kelvora.key(last)
-    for modifier in reversed(modifiers):
-        kelvora.key_up(modifier)
-
-
-def changed_pixels(a, b, box, leave_out=()):
-    """Pixels of box (l, t, r, b) that differ between the screenshots a and b,
-    leaving out the rectangles in leave_out."""
-    diff = ImageChops.difference(a.crop(box), b.crop(box)).convert("L")
-    count = 0
-    for y in range(box[1], box[3]):
-        for x in range(box[0], box[2]):
-            if diff.getpixel((x - box[0], y - box[1])) and not any(
-                    r[0] <= x < r[2] and r[1] <= y < r[3] for r in leave_out):
-                count += 1
-    return count
-
-
-class SelectingSourcesEndToEnd(unittest.TestCase):
+class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
     def setUp(self):
-        self.out = tempfile.mkdtemp(prefix="kelvora-sources-")
-        self.file = os.path.join(self.out, "shot.bmp")
-
-    def tearDown(self):
-        shutil.rmtree(self.out, ignore_errors=True)
+        super().setUp()
+        self.file = self.path("shot.bmp")
 
     def preset(self, what, **values):
         registry = {"lastWhatSelection": what, "fixedPosition": 0, "fixedDimensions": 0, "xPosition": 7,
                     "yPosition": 8, "width": 9, "height": 10, "lastHowSelection": IMMEDIATE, "lastToSelection": BITMAP,
-                    "fileName": kelvora._winpath(self.file), "hide": 1, "mouse": 0}
+                    "fileName": kelvora.winpath(self.file), "hide": 1, "mouse": 0}
         registry.update(values)
         return registry
 
     def start_selection(self, app):
         kelvora.move_to(900, 700)
         app.click(IDOK)
-        kelvora.wait_until(wizard_exists, 10, "the wizard container")
+        kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
         kelvora.wait_until(lambda: not kelvora.find_window(app.title)[1], 5, "the main dialog hidden")
         time.sleep(0.5)
-
-    def wait_session_ended(self, app):
-        kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
-        kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
 
     def test_dragged_area_is_the_file_and_the_page_shows_it(self):
         with kelvora.Pattern(40, 30, 400, 300) as pattern, kelvora.Kelvora(self.preset(AREA)) as app:
@@ -105,14 +69,15 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             self.assertEqual(pattern.mismatches(before), [], "the pattern was not on the screen")
 
             # The band: hatch outside the selection, the inside untouched but for its labels.
-            self.assertGreater(changed_pixels(before, during, (250, 200, 430, 320)), 1000, "no hatch")
-            self.assertEqual(changed_pixels(before, during, (101, 51, 130, 70)), 0, "the band's inside changed")
+            self.assertGreater(kelvora.differing_pixels(before, during, (250, 200, 430, 320)), 1000, "no hatch")
+            self.assertEqual(kelvora.differing_pixels(before, during, (101, 51, 130, 70)), 0,
+                             "the band's inside changed")
 
-            self.wait_session_ended(app)
+            app.wait_session_back()
             time.sleep(0.5)
             after = kelvora.screenshot()
             dialog = kelvora.find_window(app.title)[2]
-            self.assertEqual(changed_pixels(before, after, (40, 30, 440, 330), [dialog]), 0,
+            self.assertEqual(kelvora.differing_pixels(before, after, (40, 30, 440, 330), [dialog]), 0,
                              "the band left pixels behind")
             self.assertEqual([app.text(i) for i in (IDC_X_POSITION, IDC_Y_POSITION, IDC_WIDTH, IDC_HEIGHT)],
                              ["100", "50", "100", "100"])
@@ -141,7 +106,7 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
                 with Image.open(self.file) as image:
                     self.assertIsNone(ImageChops.difference(image.convert("RGB"), before.crop(area)).getbbox(),
                                       f"the file is not the area {area}")
-                self.wait_session_ended(app)
+                app.wait_session_back()
                 os.remove(self.file)
 
     def test_click_without_drag_gives_no_image_and_an_empty_size(self):
@@ -150,7 +115,7 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             kelvora.move_to(300, 250)
             time.sleep(0.3)
             kelvora.click_at(300, 250)
-            self.wait_session_ended(app)
+            app.wait_session_back()
             self.assertFalse(os.path.exists(self.file))
             self.assertEqual([app.text(i) for i in (IDC_X_POSITION, IDC_Y_POSITION, IDC_WIDTH, IDC_HEIGHT)],
                              ["300", "250", "0", "0"])
@@ -165,7 +130,7 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             self.assertTrue(0 <= px < 120 and 0 <= py < 90, "the Capture button is not over the area")
             app.click(IDOK)
             kelvora.wait_file(self.file)
-            self.wait_session_ended(app)
+            app.wait_session_back()
             image = Image.open(self.file).convert("RGB")
             self.assertEqual(image.size, (120, 90))
             # Pattern pixel (qx, qy) stands at screen (380 + qx, 10 + qy); the file starts at (400, 20).
@@ -196,13 +161,63 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
                 before = kelvora.screenshot()
                 framed = self.pick(app, (button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
                 ring = (button[0] - 2, button[1] - 2, button[2] + 2, button[3] + 2)
-                self.assertGreater(changed_pixels(before, framed, ring, [button]), 200, "no frame around the button")
-                self.assertEqual(changed_pixels(before, framed, button), 0, "the frame covers the button")
+                self.assertGreater(kelvora.differing_pixels(before, framed, ring, [button]), 200,
+                                   "no frame around the button")
+                self.assertEqual(kelvora.differing_pixels(before, framed, button), 0, "the frame covers the button")
                 image = Image.open(self.file).convert("RGB")
                 self.assertEqual(image.size, (button[2] - button[0], button[3] - button[1]))
-                self.wait_session_ended(app)
+                app.wait_session_back()
         finally:
             kelvora._end(form, FORM)
+
+    def test_quick_click_that_picks_a_button_does_not_press_it(self):
+        # xdotool's click sends the release right behind the press, so the pick is
+        # copied and the hook disarmed while the release may still be on its way.
+        form = kelvora.start_wintool("form", 120)
+        try:
+            kelvora.find_window(FORM)
+            button = kelvora.control_rect(FORM, 1001)
+            centre = ((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
+            for _ in range(3):
+                with kelvora.Kelvora(self.preset(CONTROL)) as app:
+                    self.start_selection(app)
+                    unpressed = kelvora.screenshot().crop(button)
+                    self.pick(app, *centre)
+                    app.wait_session_back()
+                    self.assertEqual(kelvora.control_text(FORM, 1001), "not clicked", "the pick clicked the button")
+                    image = Image.open(self.file).convert("RGB")
+                    self.assertIsNone(ImageChops.difference(image, unpressed).getbbox(),
+                                      "the copy is not the button as it stood, unpressed")
+                os.remove(self.file)
+            # The button kept nothing of the picks: a plain click presses it once.
+            kelvora.click_at(*centre)
+            kelvora.wait_until(lambda: kelvora.control_text(FORM, 1001) == "clicked 1", 5, "a click after the picks")
+        finally:
+            kelvora._end(form, FORM)
+
+    def test_quick_clicks_that_pick_a_window_never_reach_it(self):
+        # hook_peer logs every mouse message its window receives.
+        log = self.path("peer.log")
+        with kelvora.Kelvora(self.preset(CONTROL)) as app:
+            self.start_selection(app)
+            peer = subprocess.Popen([kelvora.WINE, kelvora.bin_path("hook_peer.exe"), "window", kelvora.winpath(log)],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                kelvora.find_window(PEER)
+                picks = 0
+                for picks in range(1, 4):
+                    self.pick(app, 500, 350)
+                    app.wait_session_back()
+                    os.remove(self.file)
+                    if picks < 3:
+                        self.start_selection(app)
+                self.assertEqual(button_messages(log), [], f"{picks} picks by quick clicks reached the picked window")
+                # Disarmed, the hook lets a click through whole.
+                kelvora.click_at(600, 450)
+                kelvora.wait_until(lambda: len(button_messages(log)) >= 2, 5, "the peer logging a plain click")
+                self.assertEqual(button_messages(log), ["WM_LBUTTONDOWN 1", "WM_LBUTTONUP 0"])
+            finally:
+                kelvora._end(peer, PEER)
 
     def test_picked_window_is_copied_exactly_and_without_the_cursor(self):
         with kelvora.Pattern(300, 200, 240, 160) as pattern, kelvora.Kelvora(self.preset(CONTROL, mouse=1)) as app:
@@ -211,7 +226,7 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             image = Image.open(self.file).convert("RGB")
             self.assertEqual(image.size, (240, 160))
             self.assertEqual(pattern.mismatches(image, (0, 0)), [], "not the pattern window, or with the cursor")
-            self.wait_session_ended(app)
+            app.wait_session_back()
 
 
     def test_container_keeps_clear_of_the_pointer_and_of_the_band(self):
@@ -237,12 +252,10 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             kelvora.wait_file(self.file)
             with Image.open(self.file) as image:
                 self.assertEqual(image.size, (240, 440))
-            self.wait_session_ended(app)
+            app.wait_session_back()
 
     def test_session_stopped_during_a_selection_gives_the_mouse_back(self):
-        preset = self.preset(AREA, lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80, alt=0,
-                             stopKeyRadio=IDC_STOP_AFTER_KEY, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
-                             stopCtrl=0, stopAlt=0)
+        preset = self.preset(AREA, **kelvora.KEY_SESSION)
         app = kelvora.Kelvora(preset).launch()
         try:
             # Queried while the key page starts up, the program stops answering window
@@ -250,14 +263,14 @@ class SelectingSourcesEndToEnd(unittest.TestCase):
             time.sleep(4)
             app.wait_main()
             app.click(IDOK)
-            kelvora.wait_until(wizard_exists, 10, "the wizard container")
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
             time.sleep(0.5)
-            press("ctrl+shift+F5")  # the selection begins: the mouse hook is armed
+            kelvora.press("ctrl+shift+F5")  # the selection begins: the mouse hook is armed
             # The area's page replaces the key trigger's page with its Capture button.
             kelvora.wait_until(lambda: kelvora.wintool("rect", WIZARD, IDC_WIZARD_CAPTURE, check=False) is None, 5,
                                "the area's wizard page")
-            press("shift+F7")
-            self.wait_session_ended(app)
+            kelvora.press("shift+F7")
+            app.wait_session_back()
             self.assertFalse(app.state(IDC_CAPTURE_MOUSE)["checked"])
             kelvora.click_control(app.title, IDC_CAPTURE_MOUSE)
             kelvora.wait_until(lambda: app.state(IDC_CAPTURE_MOUSE)["checked"], 5, "the click on the check box")

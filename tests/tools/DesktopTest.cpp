@@ -8,23 +8,11 @@
 #include <string>
 
 #include "tests/tools/Pump.h"
+#include "tests/tools/SolidWindowClass.h"
 
 namespace {
 
 const COLORREF kClientColour = RGB(0x12, 0x9A, 0x56);
-
-LRESULT CALLBACK SolidWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_ERASEBKGND) {
-        RECT rc;
-        GetClientRect(wnd, &rc);
-        HBRUSH brush = CreateSolidBrush(kClientColour);
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
-        DeleteObject(brush);
-        return 1;
-    }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
-}
 
 COLORREF ScreenPixel(int x, int y)
 {
@@ -42,15 +30,11 @@ struct WindowDeleter {
 
 TEST(TestBed, WindowBecomesForegroundHasCaptionAndIsOnScreen)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = SolidWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "KelvoraTestBedWindow";
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    ASSERT_TRUE(RegisterClassA(&wc));
+    kelvora_test::SolidWindowClass solid("KelvoraTestBedWindow", kClientColour);
+    ASSERT_TRUE(solid.registered());
 
-    HWND wnd = CreateWindowExA(0, wc.lpszClassName, "test bed", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               120, 140, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND wnd = CreateWindowExA(0, solid.name(), "test bed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 140, 300, 200,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(wnd, nullptr);
     std::unique_ptr<HWND__, WindowDeleter> owner(wnd);
     SetForegroundWindow(wnd);

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/BitmapPixels.h"
 #include "tests/tools/TestPattern.h"
 
 namespace {
@@ -376,17 +377,12 @@ LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         GetClientRect(wnd, &rc);
         // Pixel by pixel through a DIB section: exact colours, no brush dithering.
         BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = rc.right;
-        bi.bmiHeader.biHeight = -rc.bottom;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        std::vector<DWORD> pixels(static_cast<size_t>(rc.right) * rc.bottom);
+        bi.bmiHeader = kelvora_test::TopDown32(rc.right, rc.bottom);
+        std::vector<uint32_t> pixels(static_cast<size_t>(rc.right) * rc.bottom);
         for (int y = 0; y < rc.bottom; ++y)
-            for (int x = 0; x < rc.right; ++x) {
-                const COLORREF c = kelvora_test::PatternColour(x, y, rc.right, rc.bottom);
-                pixels[static_cast<size_t>(y) * rc.right + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            }
+            for (int x = 0; x < rc.right; ++x)
+                pixels[static_cast<size_t>(y) * rc.right + x] =
+                    kelvora_test::PixelOf(kelvora_test::PatternColour(x, y, rc.right, rc.bottom));
         SetDIBitsToDevice(dc, 0, 0, rc.right, rc.bottom, 0, 0, 0, rc.bottom, pixels.data(), &bi, DIB_RGB_COLORS);
         EndPaint(wnd, &ps);
         return 0;

@@ -3,17 +3,15 @@ Wine, driven by real key presses and clicks: combinations entered in the page an
 restored after a restart, sessions that number their files, keys swallowed from the
 focused program, the wizard page's buttons, and the refusal without a start key."""
 import os
-import shutil
 import subprocess
-import tempfile
 import time
-import unittest
 
-from PIL import Image, ImageChops
+from PIL import Image
 
 import kelvora
+from kelvora import AREA, BITMAP, IMMEDIATE, ON_KEY, WHOLE_SCREEN
 
-WIZARD = "Kelvora Wizard"
+WIZARD = kelvora.WIZARD_TITLE
 KEY_LOG = "Kelvora key log"
 
 IDOK = 1
@@ -27,11 +25,6 @@ IDC_WIZARD_CAPTURE = 1030
 IDC_WIZARD_CANCEL = 1031
 IDC_WIZARD_HIDE = 1032
 
-ON_KEY = "Capture after pressing a key"
-IMMEDIATE = 'Capture immediately after clicking on the "Capture" button'
-WHOLE_SCREEN = "Capture the whole screen"
-AREA = "Capture selected area"
-BITMAP = "Save result as bitmap"
 
 VK_SNAPSHOT, VK_F5, VK_F7, VK_SHIFT, VK_CONTROL = 44, 116, 118, 16, 17
 
@@ -40,34 +33,18 @@ def stop_box_rect(app):
     """The stop box: the page's other 1018 edit, under the start box (the file
     outputs' name edit shares the id)."""
     start = app.rect(IDC_START_KEY)
-    out = kelvora.wintool("children", app.title)
-    for line in out.splitlines():
-        f = kelvora._unquote_fields(line)
-        if int(f[0]) == IDC_STOP_KEY and f[7] == "Edit" and int(f[3]) == start[0] and int(f[4]) > start[1]:
-            return tuple(int(v) for v in f[3:7])
+    for child in kelvora.children(app.title):
+        if child.id == IDC_STOP_KEY and child.cls == "Edit" and child.rect[0] == start[0] and child.rect[1] > start[1]:
+            return child.rect
     raise AssertionError("no stop box under the start box")
 
 
 def stop_box_text(app):
     rect = stop_box_rect(app)
-    for line in kelvora.wintool("children", app.title).splitlines():
-        f = kelvora._unquote_fields(line)
-        if tuple(int(v) for v in f[3:7]) == rect and f[7] == "Edit":
-            return f[8]
+    for child in kelvora.children(app.title):
+        if child.rect == rect and child.cls == "Edit":
+            return child.text
     raise AssertionError("stop box vanished")
-
-
-def press(combination):
-    """Presses a combination as a person does: the modifiers go down one after the
-    other, the key is struck, the modifiers come up. (xdotool's "ctrl+shift+F5" sends
-    all six events in one instant; Wine then reads the modifiers as up already when
-    the key's release is handled.)"""
-    *modifiers, last = combination.split("+")
-    for modifier in modifiers:
-        kelvora.key_down(modifier)
-    kelvora.key(last)
-    for modifier in reversed(modifiers):
-        kelvora.key_up(modifier)
 
 
 def read_lines(path):
@@ -75,28 +52,12 @@ def read_lines(path):
         return f.read().split("\n")
 
 
-def click_rect(rect):
-    kelvora.click_at((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-
-
 def wizard_visible():
-    for line in kelvora.wintool("windows").splitlines():
-        f = kelvora._unquote_fields(line)
-        if f[-1] == WIZARD:
-            return f[1] == "1"
-    return False
-
-
-def wizard_exists():
-    return kelvora.window_exists(WIZARD)
+    return next((w.visible for w in kelvora.windows() if w.title == WIZARD), False)
 
 
 def wait_session_started():
-    kelvora.wait_until(wizard_exists, 10, "the wizard container of a new session")
-
-
-def wait_session_ended():
-    kelvora.wait_until(lambda: not wizard_exists(), 10, "the end of the session")
+    kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container of a new session")
 
 
 def same_as_screen(test, path, box=None):
@@ -108,35 +69,26 @@ def same_as_screen(test, path, box=None):
     if box:
         shot = shot.crop(box)
     test.assertEqual(image.size, shot.size)
-    diff = ImageChops.difference(image, shot).convert("L").point(lambda v: 255 if v else 0)
-    changed = sum(diff.histogram()[255:])
+    changed = kelvora.differing_pixels(image, shot)
     test.assertLess(changed, image.size[0] * image.size[1] // 50,
                     f"{path} differs from the screen in {changed} pixels")
 
 
-class KeyTriggerEndToEnd(unittest.TestCase):
+class KeyTriggerEndToEnd(kelvora.ScratchFolder):
     def setUp(self):
-        self.out = tempfile.mkdtemp(prefix="kelvora-triggers-")
-        self.base = os.path.join(self.out, "base.bmp")
-
-    def tearDown(self):
-        shutil.rmtree(self.out, ignore_errors=True)
-
-    def files(self):
-        return sorted(os.listdir(self.out))
+        super().setUp()
+        self.base = self.path("base.bmp")
 
     def preset(self, **values):
         """The bitmap output of the whole screen into self.out, plus `values`."""
         registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP,
-                    "fileName": kelvora._winpath(self.base)}
+                    "fileName": kelvora.winpath(self.base)}
         registry.update(values)
         return registry
 
     def key_session(self, stop_radio=IDC_STOP_AFTER_KEY):
         """Start CTRL+SHIFT+F5, stop SHIFT+F7, as stored by an earlier run."""
-        return self.preset(lastHowSelection=ON_KEY, keyCode=VK_F5, scanCode=0, shift=0x80, ctrl=0x80, alt=0,
-                           stopKeyRadio=stop_radio, stopKeyCode=VK_F7, stopScanCode=0, stopShift=0x80,
-                           stopCtrl=0, stopAlt=0)
+        return self.preset(**dict(kelvora.KEY_SESSION, stopKeyRadio=stop_radio))
 
     def test_combinations_entered_by_pressing_them_are_stored_and_restored(self):
         with kelvora.Kelvora(self.preset()) as app:
@@ -160,14 +112,14 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.key_up("shift")
             kelvora.key_up("F5")
             kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "F5", 5, "F5 alone in the start box")
-            press("ctrl+shift+F5")
+            kelvora.press("ctrl+shift+F5")
             kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5,
                                f"CTRL+SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
 
             app.click(IDC_STOP_AFTER_KEY)
             kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
-            click_rect(stop_box_rect(app))
-            press("shift+F7")
+            kelvora.click_rect(stop_box_rect(app))
+            kelvora.press("shift+F7")
             kelvora.wait_until(lambda: stop_box_text(app) == "SHIFT+F7", 5,
                                f"SHIFT+F7 in the stop box (has {stop_box_text(app)!r})")
             self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
@@ -185,8 +137,8 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(stored["scanCode"] >> 31, 1)
             self.assertNotEqual((stored["scanCode"] >> 16) & 0xFF, 0)
             self.assertEqual(stored["stopScanCode"] >> 31, 1)
-            press("shift+F7")
-            wait_session_ended()
+            kelvora.press("shift+F7")
+            kelvora.wait_session_end()
 
         with kelvora.Kelvora(stored) as app:
             self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
@@ -199,44 +151,43 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             app.click(IDOK)
             wait_session_started()
             self.assertEqual(self.files(), [])
-            press("ctrl+shift+F5")
+            kelvora.press("ctrl+shift+F5")
             kelvora.wait_file(self.base)
             self.assertEqual(self.files(), ["base.bmp"])
             same_as_screen(self, self.base)
-            press("ctrl+shift+F5")
-            kelvora.wait_file(os.path.join(self.out, "base0002.bmp"))
-            press("ctrl+shift+F5")
-            kelvora.wait_file(os.path.join(self.out, "base0003.bmp"))
+            kelvora.press("ctrl+shift+F5")
+            kelvora.wait_file(self.path("base0002.bmp"))
+            kelvora.press("ctrl+shift+F5")
+            kelvora.wait_file(self.path("base0003.bmp"))
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
-            same_as_screen(self, os.path.join(self.out, "base0003.bmp"))
-            self.assertTrue(wizard_exists(), "the session goes on until the stop combination")
+            same_as_screen(self, self.path("base0003.bmp"))
+            self.assertTrue(kelvora.wizard_exists(), "the session goes on until the stop combination")
 
-            press("shift+F7")
-            wait_session_ended()
-            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
-            press("ctrl+shift+F5")
+            kelvora.press("shift+F7")
+            app.wait_session_back()
+            kelvora.press("ctrl+shift+F5")
             time.sleep(1)
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"],
                              "the start combination is disarmed after the session")
 
     def test_combinations_are_swallowed_other_keys_reach_the_focused_program(self):
-        log = os.path.join(self.out, "keys.log")
+        log = self.path("keys.log")
         with kelvora.Kelvora(self.key_session()) as app:
             app.click(IDOK)
             wait_session_started()
-            logger = subprocess.Popen([kelvora.WINE, kelvora._bin("keylog.exe"), kelvora._winpath(log)],
+            logger = subprocess.Popen([kelvora.WINE, kelvora.bin_path("keylog.exe"), kelvora.winpath(log)],
                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
             try:
                 _, _, rect = kelvora.find_window(KEY_LOG)
-                click_rect(rect)
+                kelvora.click_rect(rect)
                 kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
                 kelvora.key("x")
-                press("ctrl+shift+F5")
+                kelvora.press("ctrl+shift+F5")
                 kelvora.wait_file(self.base)
                 kelvora.key("y", "F5")
-                press("shift+F7")
-                wait_session_ended()
+                kelvora.press("shift+F7")
+                kelvora.wait_session_end()
                 kelvora.wait_until(lambda: f"up {VK_F5}" in read_lines(log), 5, "the plain F5 in the key log")
             finally:
                 kelvora.stop_wintool(logger, KEY_LOG)
@@ -263,7 +214,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
                              '"PRINTSCREEN" will capture the whole screen.')
             kelvora.key("Print")
             kelvora.wait_file(self.base)
-            wait_session_ended()
+            kelvora.wait_session_end()
             kelvora.key("Print")
             time.sleep(1)
             self.assertEqual(self.files(), ["base.bmp"])
@@ -280,7 +231,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.key("Print")
             kelvora.wait_until(lambda: kelvora.wintool("text", WIZARD, IDC_WIZARD_TEXT, check=False) is None, 5,
                                "the area's own page in place of the key trigger's")
-            self.assertTrue(wizard_exists(), "no image yet: the session goes on")
+            self.assertTrue(kelvora.wizard_exists(), "no image yet: the session goes on")
             self.assertEqual(self.files(), [])
             kelvora.move_to(600, 300)
             kelvora.xdo("mousedown", 1)
@@ -288,7 +239,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.move_to(760, 420)
             kelvora.xdo("mouseup", 1)
             kelvora.wait_file(self.base)
-            wait_session_ended()
+            kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"])
             with Image.open(self.base) as image:
                 width, height = image.size
@@ -302,8 +253,8 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(stop_box_text(app), "SHIFT+F7")
             app.click(IDOK)
             wait_session_started()
-            press("shift+F7")
-            wait_session_ended()
+            kelvora.press("shift+F7")
+            kelvora.wait_session_end()
             self.assertEqual(self.files(), [])
 
     def test_wizard_buttons_cancel_hide_and_capture(self):
@@ -312,7 +263,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             app.click(IDOK)
             wait_session_started()
             kelvora.click_control(WIZARD, IDC_WIZARD_CANCEL)
-            wait_session_ended()
+            kelvora.wait_session_end()
             self.assertEqual(self.files(), [])
 
             # Hide: the container goes; the combinations keep working.
@@ -321,11 +272,11 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.wait_until(wizard_visible, 5, "the container shown")
             kelvora.click_control(WIZARD, IDC_WIZARD_HIDE)
             kelvora.wait_until(lambda: not wizard_visible(), 5, "the container hidden")
-            self.assertTrue(wizard_exists(), "Hide does not end the session")
-            press("ctrl+shift+F5")
+            self.assertTrue(kelvora.wizard_exists(), "Hide does not end the session")
+            kelvora.press("ctrl+shift+F5")
             kelvora.wait_file(self.base)
-            press("shift+F7")
-            wait_session_ended()
+            kelvora.press("shift+F7")
+            kelvora.wait_session_end()
             os.remove(self.base)
 
             # Capture: an image without any key.
@@ -334,9 +285,9 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             kelvora.wait_until(wizard_visible, 5, "the container shown")
             kelvora.click_control(WIZARD, IDC_WIZARD_CAPTURE)
             kelvora.wait_file(self.base)
-            self.assertTrue(wizard_exists(), "stop by key: the session goes on after the capture")
-            press("shift+F7")
-            wait_session_ended()
+            self.assertTrue(kelvora.wizard_exists(), "stop by key: the session goes on after the capture")
+            kelvora.press("shift+F7")
+            kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"])
 
     def test_capture_without_start_combination_starts_nothing(self):
@@ -347,7 +298,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             self.assertEqual(app.text(IDC_START_KEY), "")
             app.click(IDOK)
             time.sleep(2)
-            self.assertFalse(wizard_exists(), "no session without a start combination")
+            self.assertFalse(kelvora.wizard_exists(), "no session without a start combination")
             self.assertTrue(kelvora.find_window(app.title)[1])
             stored = kelvora.reg_values()
             for name in ["keyCode", "scanCode", "shift", "ctrl", "alt", "stopKeyCode", "stopScanCode",
@@ -368,15 +319,14 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             wait_session_started()
             kelvora.key("F9")
             kelvora.wait_file(self.base)
-            wait_session_ended()
+            kelvora.wait_session_end()
 
     def test_immediate_trigger_one_click_one_file(self):
         with kelvora.Kelvora(self.preset()) as app:
             app.select_combo(IDC_HOW_COMBO, IMMEDIATE)
             app.click(IDOK)
             kelvora.wait_file(self.base)
-            wait_session_ended()
-            kelvora.wait_until(lambda: kelvora.find_window(app.title)[1], 5, "the main dialog back")
+            app.wait_session_back()
             time.sleep(1)
             self.assertEqual(self.files(), ["base.bmp"])
             same_as_screen(self, self.base)
@@ -386,7 +336,7 @@ class KeyTriggerEndToEnd(unittest.TestCase):
             os.remove(self.base)
             app.click(IDOK)
             kelvora.wait_file(self.base)
-            wait_session_ended()
+            kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"], "each session is one image under the plain name")
 
 
