@@ -78,6 +78,17 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
             shot = kelvora.screenshot()
         return self.path(leaf), shot
 
+    def capture_image(self, output, leaf, image_format, mode):
+        """capture_once, then the file opened by Pillow and checked for format, mode and
+        the screen's size; returns the path, the screenshot and the image."""
+        path, shot = self.capture_once(output, leaf)
+        image = Image.open(path)
+        self.addCleanup(image.close)
+        self.assertEqual(image.format, image_format)
+        self.assertEqual(image.mode, mode)
+        self.assertEqual(image.size, shot.size)
+        return path, shot, image
+
     def assert_palette_mapping(self, image, pattern, origin, palette=None):
         """Every pattern pixel shows the palette entry nearest to its screen colour.
         Later frames of an animation show the first frame's (global) palette."""
@@ -96,12 +107,7 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
 
     def test_png_is_truecolour_and_pixel_exact_to_the_screen(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path, shot = self.capture_once(PNG, "shot.png")
-            image = Image.open(path)
-            self.addCleanup(image.close)
-            self.assertEqual(image.format, "PNG")
-            self.assertEqual(image.mode, "RGB")
-            self.assertEqual(image.size, shot.size)
+            path, shot, image = self.capture_image(PNG, "shot.png", "PNG", "RGB")
             self.assertEqual(png_chunks(path)[0], "IHDR")
             self.assertEqual(set(png_chunks(path)[1:-1]), {"IDAT"})
             self.assertEqual(pattern.mismatches(image), [])
@@ -111,16 +117,11 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
 
     def test_jpeg_is_jfif_at_72_dpi_within_the_stated_error(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path, shot = self.capture_once(JPEG, "shot.jpg")
-            image = Image.open(path)
-            self.addCleanup(image.close)
-            self.assertEqual(image.format, "JPEG")
-            self.assertEqual(image.mode, "RGB")
+            path, shot, image = self.capture_image(JPEG, "shot.jpg", "JPEG", "RGB")
             self.assertIn("jfif", image.info)
             self.assertEqual(image.info.get("jfif_unit"), 1)
             self.assertEqual(image.info.get("jfif_density"), (72, 72))
             self.assertFalse(image.info.get("progressive", False))
-            self.assertEqual(image.size, shot.size)
             total, count = 0, 0
             for py in range(pattern.h):
                 for px in range(pattern.w):
@@ -135,12 +136,7 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
 
     def test_gif_is_eight_bits_over_the_system_palette_without_loop(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            path, shot = self.capture_once(GIF, "shot.gif")
-            image = Image.open(path)
-            self.addCleanup(image.close)
-            self.assertEqual(image.format, "GIF")
-            self.assertEqual(image.mode, "P")
-            self.assertEqual(image.size, shot.size)
+            path, shot, image = self.capture_image(GIF, "shot.gif", "GIF", "P")
             with open(path, "rb") as f:
                 self.assertEqual(f.read(6), b"GIF89a")
             self.assertNotIn("loop", image.info)
