@@ -13,6 +13,8 @@ Constants
 
 Module functions
     bin_path(name) -> str               a file of the bin folder; a missing one skips the test
+    run_tool(name, *args) -> (code, out, err)
+                                        run a helper program of the bin folder under Wine
     wintool(*args, check=True) -> str   run bin/wintool.exe under Wine (see wintool.cpp)
     start_wintool(*args) -> Popen       a lasting wintool command (form, pattern)
     stop_wintool(proc, title)           close it again
@@ -87,6 +89,7 @@ import collections
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -132,28 +135,47 @@ def bin_path(name):
     return path
 
 
-def wintool(*args, check=True, timeout=30):
-    """Runs wintool.exe; returns its stdout. Non-zero exit raises unless check=False."""
+def run_tool(name, *args, timeout=30):
+    """Runs one of the bin folder's helper programs under Wine; returns (exit code,
+    stdout, stderr) with the text decoded and Windows line ends made Unix ones."""
     # Output through files, not pipes: a Wine process started on the way (the desktop,
     # when it has to be started again) inherits the handles and would hold a pipe open.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([WINE, bin_path("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
-                                stdout=out, stderr=err, timeout=timeout)
-        out.seek(0)
-        err.seek(0)
-        stdout = out.read().decode("cp1252", errors="replace").replace("\r\n", "\n")
-        stderr = err.read().decode("cp1252", errors="replace")
-    if check and result.returncode != 0:
-        raise AssertionError(f"wintool {' '.join(map(str, args))} exited {result.returncode}: {stderr.strip()}")
-    return stdout if result.returncode == 0 else None
+    for attempt in range(3):
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run([WINE, bin_path(name), *map(str, args)], stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            stdout = out.read().decode("cp1252", errors="replace").replace("\r\n", "\n")
+            stderr = err.read().decode("cp1252", errors="replace")
+        # Under heavy load Wine now and then ends a process with 1 before it has done
+        # anything, silently (its reason goes to a debug channel the tests switch off).
+        # The helpers never end with 1 themselves, so that run is simply repeated.
+        if result.returncode != 1 or stdout or stderr:
+            break
+        print(f"note: {name} {' '.join(map(str, args))} ended with 1 and no output; run again", file=sys.stderr)
+    return result.returncode, stdout, stderr
+
+
+def wintool(*args, check=True, timeout=30):
+    """Runs wintool.exe; returns its stdout. Non-zero exit raises unless check=False."""
+    returncode, stdout, stderr = run_tool("wintool.exe", *args, timeout=timeout)
+    if check and returncode != 0:
+        raise AssertionError(f"wintool {' '.join(map(str, args))} exited {returncode}: {stderr.strip()}")
+    return stdout if returncode == 0 else None
 
 
 def start_wintool(*args):
     """Starts a lasting wintool command (pattern, form); returns once its window exists."""
-    proc = subprocess.Popen([WINE, bin_path("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    proc.stdout.readline()
-    return proc
+    for attempt in range(3):
+        proc = subprocess.Popen([WINE, bin_path("wintool.exe"), *map(str, args)], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if proc.stdout.readline():
+            return proc
+        # Ended before its window existed: repeat only Wine's silent end (see run_tool).
+        if proc.wait(timeout=30) != 1:
+            break
+    raise AssertionError(f"wintool {' '.join(map(str, args))} ended at start with {proc.returncode}")
 
 
 def stop_wintool(proc, title):

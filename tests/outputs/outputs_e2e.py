@@ -19,10 +19,8 @@ CF_TEXT, CF_BITMAP, CF_DIB, CF_PALETTE, CF_OEMTEXT, CF_UNICODETEXT, CF_DIBV5 = 1
 PATTERN_AT = (600, 100, 256, 128)
 
 
-def outtool(*args, check=True, **kw):
-    path = kelvora.bin_path("outtool.exe")
-    result = subprocess.run([kelvora.WINE, path, *map(str, args)], stdin=subprocess.DEVNULL, capture_output=True,
-                            text=True, timeout=60, **kw)
+def outtool(*args, check=True):
+    result = subprocess.CompletedProcess(args, *kelvora.run_tool("outtool.exe", *args, timeout=60))
     if check and result.returncode != 0:
         raise AssertionError(f"outtool {args} exited {result.returncode}: {result.stderr}")
     return result

@@ -7,7 +7,8 @@
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
-// Exit codes: 0 done, 1 failure, 2 not found.
+// Exit codes: 0 done, 2 not found, 3 failure;
+// never 1: Wine ends a process it could not run with 1 (the harness then runs it again).
 #include "app/ScreenBitmap.h"
 
 #include <windows.h>
@@ -18,6 +19,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kFailed = 3;
 
 HWND MessageWindow()
 {
@@ -36,7 +39,7 @@ bool OpenClipboardWhenFree(HWND owner)
 int SetText(const char* text)
 {
     HWND owner = MessageWindow();
-    if (!OpenClipboardWhenFree(owner)) return 1;
+    if (!OpenClipboardWhenFree(owner)) return kFailed;
     EmptyClipboard();
     const size_t bytes = std::strlen(text) + 1;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -51,7 +54,7 @@ int SetText(const char* text)
 
 int GetText()
 {
-    if (!OpenClipboardWhenFree(nullptr)) return 1;
+    if (!OpenClipboardWhenFree(nullptr)) return kFailed;
     int result = 2;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
         if (const char* text = static_cast<const char*>(GlobalLock(data))) {
@@ -67,7 +70,7 @@ int GetText()
 int Hold()
 {
     HWND owner = MessageWindow();
-    if (!OpenClipboardWhenFree(owner)) return 1;
+    if (!OpenClipboardWhenFree(owner)) return kFailed;
     std::printf("held\n");
     std::fflush(stdout);
     char byte;
@@ -89,14 +92,14 @@ int Post(const char* title, UINT message)
 int DibFiles(const std::string& folder)
 {
     CBitmap capture;
-    if (!CaptureScreenRect(RECT{0, 0, 64, 48}, &capture, FALSE)) return 1;
+    if (!CaptureScreenRect(RECT{0, 0, 64, 48}, &capture, FALSE)) return kFailed;
     for (WORD bits : {WORD(1), WORD(4), WORD(8), WORD(24), WORD(32)}) {
         HGLOBAL dib = ConvertBitmapToDib(&capture, bits, BI_RGB, nullptr);
-        if (!dib) return 1;
+        if (!dib) return kFailed;
         const std::string path = folder + "\\dib" + std::to_string(bits) + ".bmp";
         const WORD code = WriteDibFile(dib, path.c_str());
         FreeDib(dib);
-        if (code != kDibFileWritten) return 1;
+        if (code != kDibFileWritten) return kFailed;
     }
     return 0;
 }
@@ -112,5 +115,5 @@ int main(int argc, char** argv)
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
     std::fprintf(stderr, "outtool: bad arguments (see the comment at the top of outtool.cpp)\n");
-    return 1;
+    return kFailed;
 }

@@ -24,11 +24,10 @@ WIZARD = kelvora.WIZARD_TITLE
 
 
 def client_origin(title):
-    out = subprocess.run([kelvora.WINE, kelvora.bin_path("shell_probe.exe"), "client", title], capture_output=True,
-                         text=True, timeout=30, stdin=subprocess.DEVNULL)
-    if out.returncode != 0:
+    returncode, stdout, _ = kelvora.run_tool("shell_probe.exe", "client", title)
+    if returncode != 0:
         raise AssertionError(f"no window {title!r}")
-    x, y = out.stdout.split()
+    x, y = stdout.split()
     return int(x), int(y)
 
 

@@ -27,7 +27,8 @@
 //   wintool regset KEY VALUE dword|sz DATA
 //   wintool reglist KEY                   every value: name type data
 //   wintool regdel KEY                    deletes KEY and its subkeys under HKCU
-// Exit codes: 0 done, 1 bad use or failure, 2 not found / timed out.
+// Exit codes: 0 done, 2 not found / timed out, 3 bad use or failure;
+// never 1: Wine ends a process it could not run with 1 (the harness then runs it again).
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -42,10 +43,12 @@
 
 namespace {
 
+constexpr int kFailed = 3;
+
 int Usage()
 {
     std::fprintf(stderr, "wintool: bad arguments (see the comment at the top of wintool.cpp)\n");
-    return 1;
+    return kFailed;
 }
 
 std::string Quoted(const std::string& s)
@@ -255,7 +258,7 @@ int ClipFormats()
 {
     ClipboardLock lock;
     if (!lock.IsOpen())
-        return 1;
+        return kFailed;
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
         char name[256] = {};
         if (!GetClipboardFormatNameA(f, name, sizeof name)) {
@@ -289,7 +292,7 @@ int ClipDib(const char* path)
 {
     ClipboardLock lock;
     if (!lock.IsOpen())
-        return 1;
+        return kFailed;
     HANDLE data = GetClipboardData(CF_DIB);
     if (!data) {
         std::fprintf(stderr, "wintool: no CF_DIB on the clipboard\n");
@@ -298,7 +301,7 @@ int ClipDib(const char* path)
     const SIZE_T size = GlobalSize(data);
     const void* dib = GlobalLock(data);
     if (!dib)
-        return 1;
+        return kFailed;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;
@@ -319,7 +322,7 @@ int ClipPut(int w, int h, int seconds)
     const SIZE_T size = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * h;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block)
-        return 1;
+        return kFailed;
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
     *header = {};
     header->biSize = sizeof *header;
@@ -349,7 +352,7 @@ int ClipPut(int w, int h, int seconds)
     if (!put) {
         GlobalFree(block); // otherwise the clipboard owns the block now
         DestroyWindow(owner);
-        return 1;
+        return kFailed;
     }
     std::printf("0x%lx\n", HandleWord(owner));
     std::fflush(stdout);
@@ -406,7 +409,7 @@ int Pattern(int x, int y, int w, int h, int seconds)
     HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "Kelvora test pattern",
                                WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, wc.hInstance, nullptr);
     if (!wnd)
-        return 1;
+        return kFailed;
     UpdateWindow(wnd);
     std::printf("0x%lx\n", HandleWord(wnd));
     std::fflush(stdout);
@@ -462,7 +465,7 @@ int Form(int seconds)
                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 200, 150, 320, 260, nullptr,
                                nullptr, wc.hInstance, nullptr);
     if (!wnd)
-        return 1;
+        return kFailed;
     auto child = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
         return CreateWindowExA(std::strcmp(cls, "EDIT") == 0 ? WS_EX_CLIENTEDGE : 0, cls, text,
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h, wnd,
@@ -505,7 +508,7 @@ int RegSet(const char* key, const char* value, const char* type, const char* dat
 {
     HKEY hk;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hk, nullptr) != ERROR_SUCCESS)
-        return 1;
+        return kFailed;
     LONG rc;
     if (std::strcmp(type, "dword") == 0) {
         const DWORD n = static_cast<DWORD>(std::strtoul(data, nullptr, 0));
