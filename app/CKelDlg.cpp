@@ -332,7 +332,7 @@ void CKelDlg::StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to)
 
     m_container = new CWizardContainerDlg(this);
     m_container->Create(IDD_WIZARD_CONTAINER);
-    m_container->SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_container->ShowOnTop();
     m_whatExecute = what;
     m_howExecute = how;
     m_toExecute = to;

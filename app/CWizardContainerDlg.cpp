@@ -122,6 +122,11 @@ void CWizardContainerDlg::HideAndWait()
     SendRequest(WM_CONTAINER_HIDE, 0, 0);
 }
 
+void CWizardContainerDlg::ShowOnTop()
+{
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 void CWizardContainerDlg::MoveAndWait(int x, int y)
 {
     SendRequest(WM_CONTAINER_MOVE, static_cast<WPARAM>(x), static_cast<LPARAM>(y));

@@ -35,6 +35,8 @@ public:
 
     // Hides the window; returns once it is hidden and the waiting messages are handled.
     void HideAndWait();
+    // Shows the window above every other one without taking the activation.
+    void ShowOnTop();
     // Shows the window at (x, y), size unchanged; returns once the waiting messages are handled.
     void MoveAndWait(int x, int y);
     void MoveToCorner(int i);

@@ -42,7 +42,7 @@ CBitmap* CActiveWindowExecute::Capture(CBitmap* target, CWizardContainerDlg* con
     CBitmap* image = CaptureScreenRect(rect, target, m_captureMouse);
 
     if (containerWasVisible)
-        container->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        container->ShowOnTop();
     return image;
 }
 

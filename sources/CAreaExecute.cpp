@@ -58,7 +58,7 @@ CBitmap* CAreaExecute::Capture(CBitmap* target, CWizardContainerDlg* container)
         container->HideAndWait();
     CBitmap* image = CaptureScreenRect(m_selection, target, m_captureMouse);
     if (containerWasVisible)
-        container->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        container->ShowOnTop();
     return image;
 }
 
