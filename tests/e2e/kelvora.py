@@ -49,8 +49,9 @@ Module functions
     reg_values(key=KEY) -> dict         every value of the key
     reg_clear(key=KEY)                  delete the key and its subkeys
     winpath(path) -> str                a Linux path as Wine sees it (Z:\\...)
-    KEY_SESSION                         registry preset of a key session: start CTRL+SHIFT+F5,
-                                        stop SHIFT+F7 (dict; merge it into a Kelvora registry)
+    KEY_SESSION                         registry preset of a key session: start SHIFT+F5,
+                                        stop CTRL+F7 (dict; merge it into a Kelvora registry);
+                                        press(START_KEYS) / press(STOP_KEYS) press them
     WIZARD_TITLE, wizard_exists(), wait_session_end(timeout=10)
                                         the wizard container that a capture session opens
     ScratchFolder                       unittest.TestCase base: a fresh folder .out per test,
@@ -117,11 +118,15 @@ JPEG = "Save result as JPEG"
 PNG = "Save result as PNG"
 TO_ENTRIES = [BITMAP, CLIPBOARD, ANIMATED_GIF, GIF, JPEG, PNG]
 
-# Start CTRL+SHIFT+F5 (VK_F5), stop SHIFT+F7 (VK_F7) with the "stop after the stop
-# key" radio button (1021); modifiers are stored as 0x80 (down) or 0.
+# Start SHIFT+F5 (VK_F5), stop CTRL+F7 (VK_F7) with the "stop after the stop key"
+# radio button (1021); modifiers are stored as 0x80 (down) or 0. Shift is down only in
+# the start combination and Ctrl only in the stop one, so a Shift/Ctrl mix-up anywhere
+# between the registry and the hook makes the presses below miss.
+START_KEYS = "shift+F5"
+STOP_KEYS = "ctrl+F7"
 KEY_SESSION = {"lastHowSelection": ON_KEY, "keyCode": 116, "scanCode": 0, "shift": 0x80,
-               "ctrl": 0x80, "alt": 0, "stopKeyRadio": 1021, "stopKeyCode": 118, "stopScanCode": 0,
-               "stopShift": 0x80, "stopCtrl": 0, "stopAlt": 0}
+               "ctrl": 0, "alt": 0, "stopKeyRadio": 1021, "stopKeyCode": 118, "stopScanCode": 0,
+               "stopShift": 0, "stopCtrl": 0x80, "stopAlt": 0}
 
 BIN = os.environ.get("KELVORA_BIN", "")
 WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")

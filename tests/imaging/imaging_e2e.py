@@ -64,7 +64,7 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
         return registry
 
     def key_session(self, output, leaf, **values):
-        """Start CTRL+SHIFT+F5, stop SHIFT+F7; the check boxes as a fresh install has them."""
+        """Start SHIFT+F5, stop CTRL+F7; the check boxes as a fresh install has them."""
         registry = self.preset(output, leaf, **kelvora.KEY_SESSION, **values)
         del registry["mouse"], registry["hide"]
         return registry
@@ -149,12 +149,12 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
             with kelvora.Kelvora(self.key_session(JPEG, "a.jpg")) as app:
                 app.click(IDOK)
                 kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
-                kelvora.press("ctrl+shift+F5")
+                kelvora.press(kelvora.START_KEYS)
                 kelvora.wait_file(self.path("a.jpg"))
                 for n in (2, 3):
-                    kelvora.press("ctrl+shift+F5")
+                    kelvora.press(kelvora.START_KEYS)
                     kelvora.wait_file(self.path(f"a000{n}.jpg"))
-                kelvora.press("shift+F7")
+                kelvora.press(kelvora.STOP_KEYS)
                 kelvora.wait_session_end()
         self.assertEqual(self.files(), ["a0001.jpg", "a0002.jpg", "a0003.jpg"])
         for leaf in self.files():
@@ -170,9 +170,9 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
                 kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
                 # The hook posts one capture-now per combination and end-session last, in order.
                 for _ in range(3):
-                    kelvora.press("ctrl+shift+F5")
+                    kelvora.press(kelvora.START_KEYS)
                 self.assertEqual(self.files(), [], "nothing is written before the session ends")
-                kelvora.press("shift+F7")
+                kelvora.press(kelvora.STOP_KEYS)
                 kelvora.wait_session_end()
                 kelvora.wait_file(self.path("anim.gif"))
 
@@ -203,7 +203,7 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
             with kelvora.Kelvora(self.key_session(ANIMATED_GIF, leaf, delay=100)) as app:
                 app.click(IDOK)
                 kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
-                kelvora.press("shift+F7")
+                kelvora.press(kelvora.STOP_KEYS)
                 app.wait_session_back()
         with open(kept, "rb") as f:
             self.assertEqual(f.read(), b"keep")

@@ -61,8 +61,8 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
         return registry
 
     def key_session(self, output, leaf):
-        """A session that stays open until it is stopped (start CTRL+SHIFT+F5, stop
-        SHIFT+F7); the tests drive it with the messages the hook would post."""
+        """A session that stays open until it is stopped (start SHIFT+F5, stop
+        CTRL+F7); the tests drive it with the messages the hook would post."""
         return self.preset(output, leaf, **kelvora.KEY_SESSION)
 
     def assert_matches_screen(self, image, shot):

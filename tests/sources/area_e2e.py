@@ -265,11 +265,11 @@ class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
             app.click(IDOK)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
             time.sleep(0.5)
-            kelvora.press("ctrl+shift+F5")  # the selection begins: the mouse hook is armed
+            kelvora.press(kelvora.START_KEYS)  # the selection begins: the mouse hook is armed
             # The area's page replaces the key trigger's page with its Capture button.
             kelvora.wait_until(lambda: kelvora.wintool("rect", WIZARD, IDC_WIZARD_CAPTURE, check=False) is None, 5,
                                "the area's wizard page")
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             app.wait_session_back()
             self.assertFalse(app.state(IDC_CAPTURE_MOUSE)["checked"])
             kelvora.click_control(app.title, IDC_CAPTURE_MOUSE)

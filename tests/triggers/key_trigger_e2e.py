@@ -87,7 +87,7 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
         return registry
 
     def key_session(self, stop_radio=IDC_STOP_AFTER_KEY):
-        """Start CTRL+SHIFT+F5, stop SHIFT+F7, as stored by an earlier run."""
+        """Start SHIFT+F5, stop CTRL+F7, as stored by an earlier run."""
         return self.preset(**dict(kelvora.KEY_SESSION, stopKeyRadio=stop_radio))
 
     def test_combinations_entered_by_pressing_them_are_stored_and_restored(self):
@@ -113,36 +113,38 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             kelvora.key_up("F5")
             kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "F5", 5, "F5 alone in the start box")
             kelvora.press("ctrl+shift+F5")
-            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5,
-                               f"CTRL+SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
+            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "CTRL+SHIFT+F5", 5, "CTRL+SHIFT+F5 in the start box")
+            kelvora.press(kelvora.START_KEYS)
+            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "SHIFT+F5", 5,
+                               f"SHIFT+F5 in the start box (has {app.text(IDC_START_KEY)!r})")
 
             app.click(IDC_STOP_AFTER_KEY)
             kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
             kelvora.click_rect(stop_box_rect(app))
-            kelvora.press("shift+F7")
-            kelvora.wait_until(lambda: stop_box_text(app) == "SHIFT+F7", 5,
-                               f"SHIFT+F7 in the stop box (has {stop_box_text(app)!r})")
-            self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
+            kelvora.press(kelvora.STOP_KEYS)
+            kelvora.wait_until(lambda: stop_box_text(app) == "CTRL+F7", 5,
+                               f"CTRL+F7 in the stop box (has {stop_box_text(app)!r})")
+            self.assertEqual(app.text(IDC_START_KEY), "SHIFT+F5")
 
             app.click(IDOK)
             wait_session_started()
             self.assertEqual(kelvora.control_text(WIZARD, IDC_WIZARD_TEXT),
-                             '"CTRL+SHIFT+F5" will capture the whole screen.')
+                             '"SHIFT+F5" will capture the whole screen.')
             stored = kelvora.reg_values()
-            for name, value in {"keyCode": VK_F5, "shift": 0x80, "ctrl": 0x80, "alt": 0,
-                                "stopKeyRadio": IDC_STOP_AFTER_KEY, "stopKeyCode": VK_F7, "stopShift": 0x80,
-                                "stopCtrl": 0, "stopAlt": 0, "lastHowSelection": ON_KEY}.items():
+            for name, value in {"keyCode": VK_F5, "shift": 0x80, "ctrl": 0, "alt": 0,
+                                "stopKeyRadio": IDC_STOP_AFTER_KEY, "stopKeyCode": VK_F7, "stopShift": 0,
+                                "stopCtrl": 0x80, "stopAlt": 0, "lastHowSelection": ON_KEY}.items():
                 self.assertEqual(stored.get(name), value, name)
             # The keystroke flags of the releases: transition bit set, the keys' scan codes.
             self.assertEqual(stored["scanCode"] >> 31, 1)
             self.assertNotEqual((stored["scanCode"] >> 16) & 0xFF, 0)
             self.assertEqual(stored["stopScanCode"] >> 31, 1)
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             kelvora.wait_session_end()
 
         with kelvora.Kelvora(stored) as app:
-            self.assertEqual(app.text(IDC_START_KEY), "CTRL+SHIFT+F5")
-            self.assertEqual(stop_box_text(app), "SHIFT+F7")
+            self.assertEqual(app.text(IDC_START_KEY), "SHIFT+F5")
+            self.assertEqual(stop_box_text(app), "CTRL+F7")
             self.assertTrue(app.state(IDC_STOP_AFTER_KEY)["checked"])
             self.assertFalse(app.state(IDC_STOP_AFTER_FIRST)["checked"])
 
@@ -151,21 +153,21 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             app.click(IDOK)
             wait_session_started()
             self.assertEqual(self.files(), [])
-            kelvora.press("ctrl+shift+F5")
+            kelvora.press(kelvora.START_KEYS)
             kelvora.wait_file(self.base)
             self.assertEqual(self.files(), ["base.bmp"])
             same_as_screen(self, self.base)
-            kelvora.press("ctrl+shift+F5")
+            kelvora.press(kelvora.START_KEYS)
             kelvora.wait_file(self.path("base0002.bmp"))
-            kelvora.press("ctrl+shift+F5")
+            kelvora.press(kelvora.START_KEYS)
             kelvora.wait_file(self.path("base0003.bmp"))
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
             same_as_screen(self, self.path("base0003.bmp"))
             self.assertTrue(kelvora.wizard_exists(), "the session goes on until the stop combination")
 
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             app.wait_session_back()
-            kelvora.press("ctrl+shift+F5")
+            kelvora.press(kelvora.START_KEYS)
             time.sleep(1)
             self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"],
                              "the start combination is disarmed after the session")
@@ -183,10 +185,10 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
                 kelvora.click_rect(rect)
                 kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
                 kelvora.key("x")
-                kelvora.press("ctrl+shift+F5")
+                kelvora.press(kelvora.START_KEYS)
                 kelvora.wait_file(self.base)
                 kelvora.key("y", "F5")
-                kelvora.press("shift+F7")
+                kelvora.press(kelvora.STOP_KEYS)
                 kelvora.wait_session_end()
                 kelvora.wait_until(lambda: f"up {VK_F5}" in read_lines(log), 5, "the plain F5 in the key log")
             finally:
@@ -248,12 +250,12 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             same_as_screen(self, self.base, (600, 300, 600 + width, 300 + height))
 
     def test_old_stop_combination_still_ends_a_stop_after_first_session(self):
-        # "Stop after first capture" with SHIFT+F7 still in the (disabled) stop box.
+        # "Stop after first capture" with CTRL+F7 still in the (disabled) stop box.
         with kelvora.Kelvora(self.key_session(stop_radio=IDC_STOP_AFTER_FIRST)) as app:
-            self.assertEqual(stop_box_text(app), "SHIFT+F7")
+            self.assertEqual(stop_box_text(app), "CTRL+F7")
             app.click(IDOK)
             wait_session_started()
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             kelvora.wait_session_end()
             self.assertEqual(self.files(), [])
 
@@ -273,9 +275,9 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             kelvora.click_control(WIZARD, IDC_WIZARD_HIDE)
             kelvora.wait_until(lambda: not wizard_visible(), 5, "the container hidden")
             self.assertTrue(kelvora.wizard_exists(), "Hide does not end the session")
-            kelvora.press("ctrl+shift+F5")
+            kelvora.press(kelvora.START_KEYS)
             kelvora.wait_file(self.base)
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             kelvora.wait_session_end()
             os.remove(self.base)
 
@@ -286,7 +288,7 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             kelvora.click_control(WIZARD, IDC_WIZARD_CAPTURE)
             kelvora.wait_file(self.base)
             self.assertTrue(kelvora.wizard_exists(), "stop by key: the session goes on after the capture")
-            kelvora.press("shift+F7")
+            kelvora.press(kelvora.STOP_KEYS)
             kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"])
 
