@@ -89,9 +89,13 @@ class SixteenBitDisplay(kelvora.ScratchFolder):
             self.assert_close_to_screen(image, shot)
 
     def test_clipboard_dib_is_24_bits(self):
-        with kelvora.Pattern(*PATTERN_AT):
-            shot = self.capture(self.preset(CLIPBOARD))
-        dib = kelvora.clipboard_dib(self.path("clip.bmp"))
+        # Read while the program still runs: in this prefix the clipboard's image goes
+        # with the process that put it there, sooner or later after it ends.
+        with kelvora.Pattern(*PATTERN_AT), kelvora.Kelvora(self.preset(CLIPBOARD)) as app:
+            app.click(IDOK)
+            app.wait_session_back()
+            shot = kelvora.screenshot()
+            dib = kelvora.clipboard_dib(self.path("clip.bmp"))
         header = bmp_header(dib)
         self.assertEqual((header["bits"], header["compression"], header["offbits"]), (24, 0, 54))
         with Image.open(dib) as image:
