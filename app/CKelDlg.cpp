@@ -69,6 +69,19 @@ CSelectDlg* SelectSide(CDialog* page)
     return dynamic_cast<CSelectDlg*>(page);
 }
 
+// Shows a window when the scope is left, also by an exception.
+class ShowOnExit
+{
+public:
+    explicit ShowOnExit(CWnd& window) : m_window(window) {}
+    ~ShowOnExit() { m_window.ShowWindow(SW_SHOW); }
+    ShowOnExit(const ShowOnExit&) = delete;
+    ShowOnExit& operator=(const ShowOnExit&) = delete;
+
+private:
+    CWnd& m_window;
+};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CKelDlg, CDialog)
@@ -378,11 +391,15 @@ LRESULT CKelDlg::OnStopSession(WPARAM, LPARAM)
 void CKelDlg::EndSession()
 {
     m_stopPending = FALSE;
+    // An end that leaves with an exception (out of memory in Finish, say), which the
+    // framework reports, still releases the session and shows the dialog again.
+    ShowOnExit show(*this);
     // Out of the fields first: messages handled while the session ends see none.
-    std::unique_ptr<CWizardContainerDlg> container(m_container);
-    std::unique_ptr<CWhatExecute> what(m_whatExecute);
-    std::unique_ptr<CHowExecute> how(m_howExecute);
+    // Declared last to first, so that leaving early deletes them in the usual order.
     std::unique_ptr<CToExecute> to(m_toExecute);
+    std::unique_ptr<CHowExecute> how(m_howExecute);
+    std::unique_ptr<CWhatExecute> what(m_whatExecute);
+    std::unique_ptr<CWizardContainerDlg> container(m_container);
     m_container = nullptr;
     m_whatExecute = nullptr;
     m_howExecute = nullptr;
@@ -396,7 +413,6 @@ void CKelDlg::EndSession()
     what.reset();
     how.reset();
     to.reset();
-    ShowWindow(SW_SHOW);
 }
 
 LRESULT CKelDlg::OnHookButtonDown(WPARAM, LPARAM lParam)

@@ -2,6 +2,8 @@
 #include "framework/CException.h"
 #include "framework/CWinApp.h"
 
+#include <new>
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
@@ -13,6 +15,12 @@ static void ReportAndDelete(CException* e)
 {
     e->ReportError(MB_OK | MB_ICONSTOP);
     e->Delete();
+}
+
+// A failed allocation is no CException, but ends the handler the same way.
+static void ReportOutOfMemory()
+{
+    AfxMessageBox("Not enough memory to complete this operation.", MB_OK | MB_ICONSTOP);
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -30,6 +38,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
             ReportAndDelete(e);
             return TRUE;
         }
+        catch (const std::bad_alloc&)
+        {
+            ReportOutOfMemory();
+            return TRUE;
+        }
     }
 
     CWnd* self = FromHandlePermanent(window);
@@ -45,6 +58,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     catch (CException* e)
     {
         ReportAndDelete(e);
+        handled = TRUE;
+        result = 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportOutOfMemory();
         handled = TRUE;
         result = 0;
     }

@@ -198,6 +198,24 @@ TEST(Dialog, ExceptionFromAHandlerIsReportedWithAStopIconAndDeleted)
     EXPECT_EQ(dialog.SendMessage(WM_PROBE_DOUBLE, 2, 0), 4);
 }
 
+TEST(Dialog, OutOfMemoryInAHandlerIsReportedWithAStopIconAndTheDialogGoesOn)
+{
+    CProbeDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_PROBE, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+
+    MessageBoxWatcher watcher;
+    dialog.PostMessage(WM_PROBE_OUT_OF_MEMORY);
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !watcher.Boxes().empty(); }));
+    PumpFor(100);
+
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    EXPECT_EQ(watcher.Boxes()[0].text, "Not enough memory to complete this operation.");
+    EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
+    EXPECT_EQ(dialog.SendMessage(WM_PROBE_DOUBLE, 2, 0), 4);
+}
+
 TEST(Dialog, ModalOkReadsTheControlsAndEndsWithIdOk)
 {
     CProbeDlg dialog;

@@ -5,8 +5,11 @@
 #include "framework/Framework.h"
 #include "tests/framework/FrameworkTest.h"
 
+#include <new>
+
 #define WM_PROBE_DOUBLE (WM_APP + 1)
 #define WM_PROBE_UNMAPPED (WM_APP + 2)
+#define WM_PROBE_OUT_OF_MEMORY (WM_APP + 3)
 
 // Counts its own deletions, so a test can see that the framework deleted it.
 class CountedFileException : public CFileException
@@ -38,6 +41,7 @@ protected:
     void OnThrow() { throw new CountedFileException; }
     void OnComboChange() { ++m_selChanges; }
     LRESULT OnDouble(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam * 2); }
+    LRESULT OnOutOfMemory(WPARAM, LPARAM) { throw std::bad_alloc(); }
 
     DECLARE_MESSAGE_MAP()
 };

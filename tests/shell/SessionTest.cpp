@@ -1,6 +1,7 @@
 // The main dialog's session control with scripted executors: an end-session that
 // arrives while a session call is under way, capture-now inside a drain, messages
-// without a session, and a click on "Capture" while a session runs.
+// without a session, a click on "Capture" while a session runs, and an output
+// that runs out of memory.
 #include <gtest/gtest.h>
 
 #include "app/CHowExecute.h"
@@ -13,10 +14,12 @@
 #include "resources/resource.h"
 #include "sources/CAreaDlg.h"
 #include "sources/CAreaExecute.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/tools/Pump.h"
 #include "triggers/CImmediateExecute.h"
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,27 +77,38 @@ private:
     Script m_start;
 };
 
+// Where a scripted output runs out of memory, as the animated GIF's coder can.
+enum class OutOfMemory { Never, FirstOutput, Finish };
+
 class ScriptedTo : public CToExecute
 {
 public:
-    ScriptedTo(Journal& journal, std::vector<HBITMAP>& images) : CToExecute(nullptr), m_journal(journal), m_images(images) {}
+    ScriptedTo(Journal& journal, std::vector<HBITMAP>& images, OutOfMemory outOfMemory = OutOfMemory::Never)
+        : CToExecute(nullptr), m_journal(journal), m_images(images), m_outOfMemory(outOfMemory)
+    {
+    }
     ~ScriptedTo() override { m_journal.push_back("~to"); }
 
     int Output(CBitmap* image) override
     {
         m_journal.push_back("to.Output");
         m_images.push_back(static_cast<HBITMAP>(*image));
+        if (m_outOfMemory == OutOfMemory::FirstOutput && m_images.size() == 1)
+            throw std::bad_alloc();
         return 1;
     }
     int Finish() override
     {
         m_journal.push_back("to.Finish");
+        if (m_outOfMemory == OutOfMemory::Finish)
+            throw std::bad_alloc();
         return 1;
     }
 
 private:
     Journal& m_journal;
     std::vector<HBITMAP>& m_images;
+    OutOfMemory m_outOfMemory;
 };
 
 // The real main dialog, with the session start open to the test.
@@ -157,10 +171,10 @@ protected:
         m_dlg.DestroyWindow();
     }
 
-    void Start(ScriptedWhat::Script capture, ScriptedHow::Script start)
+    void Start(ScriptedWhat::Script capture, ScriptedHow::Script start, OutOfMemory outOfMemory = OutOfMemory::Never)
     {
         m_dlg.StartSession(new ScriptedWhat(m_journal, std::move(capture)), new ScriptedHow(m_journal, std::move(start)),
-                           new ScriptedTo(m_journal, m_images));
+                           new ScriptedTo(m_journal, m_images, outOfMemory));
     }
 
     bool WaitForEnd()
@@ -293,6 +307,73 @@ TEST_F(SessionTest, HideOptionHidesTheDialogForTheSessionAndTheContainerStaysOnT
         ASSERT_TRUE(WaitForEnd());
         EXPECT_TRUE(m_dlg.IsWindowVisible()) << "shown again, hide=" << c.hide;
     }
+}
+
+namespace {
+
+const char kOutOfMemoryText[] = "Not enough memory to complete this operation.";
+
+CBitmap* CaptureSmallImage(CBitmap* target, CWizardContainerDlg*)
+{
+    return SmallImage(target);
+}
+
+} // namespace
+
+TEST_F(SessionTest, OutOfMemoryInFinishIsReportedOnceAndTheSessionStillEnds)
+{
+    m_dlg.SetOptions(TRUE, FALSE);
+    MessageBoxWatcher watcher;
+    Start(CaptureSmallImage, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); }, OutOfMemory::Finish);
+    HWND container = m_dlg.Container()->m_hWnd;
+    ASSERT_FALSE(m_dlg.IsWindowVisible());
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 1; }));
+
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !watcher.Boxes().empty(); }));
+    kelvora_test::PumpFor(200);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kOutOfMemoryText);
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    // The rest of the end ran: executors deleted, container gone, dialog back.
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "to.Output", "how.OnCaptured"}, kEnd));
+    EXPECT_FALSE(m_dlg.SessionRunning());
+    EXPECT_EQ(m_dlg.Container(), nullptr);
+    EXPECT_FALSE(IsWindow(container));
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+
+    // A later session works as ever.
+    m_journal.clear();
+    m_images.clear();
+    Start(CaptureSmallImage, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 1; }));
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "to.Output", "how.OnCaptured"}, kEnd));
+    EXPECT_EQ(watcher.Boxes().size(), 1u);
+}
+
+TEST_F(SessionTest, OutOfMemoryInOutputEndsThatStepAndTheSessionGoesOn)
+{
+    MessageBoxWatcher watcher;
+    Start(CaptureSmallImage, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); }, OutOfMemory::FirstOutput);
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !watcher.Boxes().empty(); }));
+    kelvora_test::PumpFor(200);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kOutOfMemoryText);
+    // The trigger is not told of that image, and the step's bitmap is released.
+    EXPECT_EQ(m_journal, (Journal{"how.Start", "what.Capture", "to.Output"}));
+    EXPECT_TRUE(m_dlg.SessionRunning());
+    ASSERT_EQ(m_images.size(), 1u);
+    EXPECT_EQ(GetObjectType(m_images[0]), 0u);
+
+    m_dlg.PostMessage(WM_CAPTURE_NOW);
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "to.Output", "what.Capture", "to.Output", "how.OnCaptured"},
+                              kEnd));
+    EXPECT_EQ(watcher.Boxes().size(), 1u);
 }
 
 namespace {
