@@ -19,6 +19,7 @@ std::vector<GifBlock> WalkGif(const std::vector<uint8_t>& bytes, std::string& er
             if (!need(size))
                 return false;
             block.subBlockSizes.push_back(size);
+            block.data.insert(block.data.end(), bytes.begin() + at, bytes.begin() + at + size);
             at += size;
         }
         return false;

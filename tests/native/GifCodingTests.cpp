@@ -1,6 +1,8 @@
-// Exact round trips of our GIF codings through giflib.
+// Exact round trips of our GIF codings through giflib, and how their code streams
+// begin and end, which giflib does not read.
 #include "KitImages.h"
 #include "GifBlocks.h"
+#include "GifCodeStream.h"
 #include "NativeDecoders.h"
 #include "TestImages.h"
 #include "imaging/CxImageGIF.h"
@@ -88,6 +90,32 @@ TEST_P(GifRoundTrip, GiflibReadsEveryIndexBack)
         }
     }
     EXPECT_EQ(firstDifference, source.pixels.size()) << "first wrong pixel";
+}
+
+TEST_P(GifRoundTrip, CodeStreamStartsWithClearAndEndsRightAfterTheLastPixel)
+{
+    const IndexedImage source = std::get<0>(GetParam()).make();
+    auto image = ToKitImage(source);
+    image->SetCodecOption(std::get<1>(GetParam()).value);
+    CxMemFile file;
+    ASSERT_TRUE(image->Encode(file, CxFormatGif)) << image->GetLastError();
+
+    // Header, control extension, image, trailer: the image's terminator is followed
+    // by the trailer and nothing else.
+    std::string error;
+    std::vector<GifBlock> blocks = WalkGif(file.GetBuffer(), error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(blocks.size(), 4u);
+    ASSERT_EQ(blocks[2].kind, 'I');
+    EXPECT_EQ(blocks[3].kind, 'T');
+
+    GifCodeStream stream = ReadCodeStream(blocks[2].data, blocks[2].head.back(), source.pixels.size());
+    EXPECT_EQ(stream.error, "");
+    EXPECT_TRUE(stream.startsWithClear);
+    EXPECT_EQ(stream.pixels, source.pixels.size());
+    EXPECT_TRUE(stream.endAfterLastPixel);
+    EXPECT_EQ(stream.padding, 0u) << "in the last " << stream.paddingBits << " bits";
+    EXPECT_EQ(stream.bytesAfterEnd, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, GifRoundTrip, ::testing::Combine(::testing::ValuesIn(kImages), ::testing::ValuesIn(kCodings)),

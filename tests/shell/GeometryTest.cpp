@@ -19,6 +19,10 @@ bool Same(const RECT& a, const RECT& b)
 // A 370 x 160 container at the origin of a 1024 x 768 screen.
 const CornerRects kCorners = ComputeCornerRects(R(0, 0, 370, 160), 1024, 768);
 
+// On a screen, a rectangle over two opposite corners is over all four, so three covered
+// corners with the fourth clear need corners that stand in a row.
+const CornerRects kRow = {R(0, 0, 100, 50), R(200, 0, 300, 50), R(400, 0, 500, 50), R(600, 0, 700, 50)};
+
 } // namespace
 
 TEST(WizardCorners, FlushWithTheScreenEdges)
@@ -96,6 +100,17 @@ TEST(WizardCornerOrder, VisibleContainerEscapesForward)
         EXPECT_EQ(EscapeCorner(kCorners, c.current, c.avoid), c.expected) << c.what;
 }
 
+TEST(WizardCornerOrder, VisibleContainerTakesTheThirdAndFourthTries)
+{
+    const struct { int current; RECT avoid; int expected; const char* what; } cases[] = {
+        {0, R(0, 0, 500, 50), 3, "from 0: 1 and 2 covered, third try 3"},
+        {0, R(200, 0, 700, 50), 0, "from 0: 1, 2 and 3 covered, its own corner last"},
+        {-1, R(0, 0, 500, 50), 3, "never moved: 0, 1 and 2 covered -> 3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeCorner(kRow, c.current, c.avoid), c.expected) << c.what;
+}
+
 TEST(WizardCornerOrder, HiddenContainerReturnsBackwards)
 {
     const struct { int current; RECT avoid; int expected; const char* what; } cases[] = {
@@ -113,6 +128,16 @@ TEST(WizardCornerOrder, HiddenContainerReturnsBackwards)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReturnCorner(kCorners, c.current, c.avoid), c.expected) << c.what;
+}
+
+TEST(WizardCornerOrder, HiddenContainerTakesTheFourthTry)
+{
+    const struct { int current; RECT avoid; int expected; const char* what; } cases[] = {
+        {2, R(0, 0, 500, 50), 3, "from 2: 2, 1 and 0 covered, fourth try 3"},
+        {-1, R(200, 0, 700, 50), 0, "never moved: 3, 2 and 1 covered -> 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReturnCorner(kRow, c.current, c.avoid), c.expected) << c.what;
 }
 
 TEST(MainDialogTitle, BlanksRemovedCommasToPoints)

@@ -6,8 +6,11 @@
 #include "tests/support/SupportTest.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,6 +55,55 @@ protected:
     std::string m_folder;
     std::vector<std::string> m_files;
 };
+
+template <class T> struct ComRelease
+{
+    void operator()(T* p) const { if (p) p->Release(); }
+};
+template <class T> using ComPtr = std::unique_ptr<T, ComRelease<T>>;
+
+// What the platform's picture service itself saves for a picture made from these
+// bytes, loaded and saved through memory streams without the holder; empty when it
+// cannot save such a picture. A fault in the holder's own save then fails its test
+// instead of passing for a platform limit.
+std::vector<unsigned char> PlatformSavedBytes(const std::vector<unsigned char>& file)
+{
+    const std::vector<unsigned char> none;
+    IStream* rawStream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &rawStream)))
+        return none;
+    ComPtr<IStream> in(rawStream);
+    ULONG count = 0;
+    if (FAILED(in->Write(file.data(), static_cast<ULONG>(file.size()), &count)) || count != file.size())
+        return none;
+    const LARGE_INTEGER start{};
+    if (FAILED(in->Seek(start, STREAM_SEEK_SET, nullptr)))
+        return none;
+    IPicture* rawPicture = nullptr;
+    if (FAILED(OleLoadPicture(in.get(), static_cast<LONG>(file.size()), FALSE, IID_IPicture,
+                              reinterpret_cast<void**>(&rawPicture))))
+        return none;
+    ComPtr<IPicture> picture(rawPicture);
+
+    rawStream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &rawStream)))
+        return none;
+    ComPtr<IStream> out(rawStream);
+    LONG written = 0;
+    if (FAILED(picture->SaveAsFile(out.get(), TRUE, &written)) || written <= 0)
+        return none;
+    std::vector<unsigned char> saved(static_cast<size_t>(written));
+    if (FAILED(out->Seek(start, STREAM_SEEK_SET, nullptr))
+        || FAILED(out->Read(saved.data(), static_cast<ULONG>(written), &count)) || count != saved.size())
+        return none;
+    return saved;
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A white 32-bit memory surface to draw on and read back.
 class Surface
@@ -251,16 +303,21 @@ TEST_F(PictureTest, LoadsFromAnImageResourceAndFailsForAMissingOne)
 
 TEST_F(PictureTest, SaveWritesTheSameImageAndEmptiesTheHolder)
 {
+    const std::vector<unsigned char> gif = MakeSplitGif(20, 10);
+    const std::vector<unsigned char> expected = PlatformSavedBytes(gif);
+    if (expected.empty())
+        GTEST_SKIP() << "the OLE picture service cannot save a GIF picture";
+    std::string source = Path("source.gif");
+    WriteBytes(source, gif);
     COlePicture picture;
-    ASSERT_TRUE(picture.LoadFromFile(WriteSplitGif("source.gif", 20, 10).c_str(), nullptr));
+    ASSERT_TRUE(picture.LoadFromFile(source.c_str(), nullptr));
     std::string saved = Path("saved.pic");
     MessageBoxWatcher watcher;
-    BOOL result = picture.SaveToFile(saved.c_str());
-    if (!result && watcher.Boxes().empty())
-        GTEST_SKIP() << "the OLE picture service cannot save this picture";
-    ASSERT_TRUE(result);
+    ASSERT_TRUE(picture.SaveToFile(saved.c_str()));
     EXPECT_TRUE(picture.IsEmpty());
     EXPECT_TRUE(watcher.Boxes().empty());
+    // Exactly the bytes the service saved, none of the compound file around them.
+    EXPECT_EQ(ReadBytes(saved), expected);
 
     COlePicture again;
     ASSERT_TRUE(again.LoadFromFile(saved.c_str(), nullptr));
@@ -274,14 +331,16 @@ TEST_F(PictureTest, SaveWritesTheSameImageAndEmptiesTheHolder)
 
 TEST_F(PictureTest, SaveToAnUncreatableFileShowsTheFileErrorWithAStopIcon)
 {
+    const std::vector<unsigned char> gif = MakeSplitGif(4, 2);
+    if (PlatformSavedBytes(gif).empty())
+        GTEST_SKIP() << "the OLE picture service cannot save a GIF picture";
+    std::string source = Path("source2.gif");
+    WriteBytes(source, gif);
     COlePicture picture;
-    ASSERT_TRUE(picture.LoadFromFile(WriteSplitGif("source2.gif", 4, 2).c_str(), nullptr));
+    ASSERT_TRUE(picture.LoadFromFile(source.c_str(), nullptr));
     std::string target = m_folder + "\\no such folder\\saved.pic";
     MessageBoxWatcher watcher;
-    BOOL result = picture.SaveToFile(target.c_str());
-    if (!result && watcher.Boxes().empty())
-        GTEST_SKIP() << "the OLE picture service cannot save this picture";
-    EXPECT_FALSE(result);
+    EXPECT_FALSE(picture.SaveToFile(target.c_str()));
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     EXPECT_EQ(watcher.Boxes()[0].caption, "Error");
     EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
