@@ -9,6 +9,7 @@
 #include "app/CWizardContainerDlg.h"
 #include "app/CWizardDlg.h"
 #include "app/MainDialogMath.h"
+#include "app/ModulePath.h"
 #include "hook/HookMessages.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CBitmapDlg.h"
@@ -29,6 +30,7 @@
 #include "triggers/COnKeyDlg.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -173,28 +175,41 @@ BOOL CKelDlg::OnInitDialog()
     return TRUE;
 }
 
+CString CKelDlg::TitleFromVersion()
+{
+    // The wide calls: the path may hold letters outside the ANSI code page.
+    const std::wstring path = ModuleFileName(GetModuleHandleA("Kvor"));
+    if (path.empty())
+        return CString();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0)
+        return CString();
+    LockedGlobal block(size);
+    if (!block.Data() || !GetFileVersionInfoW(path.c_str(), 0, size, block.Data()))
+        return CString();
+    wchar_t* version = nullptr;
+    UINT versionLength = 0;
+    if (!VerQueryValueW(block.Data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                        reinterpret_cast<void**>(&version), &versionLength)
+        || version == nullptr)
+        return CString();
+    const int narrowSize = WideCharToMultiByte(CP_ACP, 0, version, -1, nullptr, 0, nullptr, nullptr);
+    if (narrowSize == 0)
+        return CString();
+    std::string narrow(static_cast<size_t>(narrowSize), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, version, -1, &narrow[0], narrowSize, nullptr, nullptr) == 0)
+        return CString();
+    CString title;
+    title.Format("Kelvora %s", ProductVersionForTitle(narrow.c_str()).c_str());
+    return title;
+}
+
 void CKelDlg::SetTitleFromVersion()
 {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(GetModuleHandleA("Kvor"), path, sizeof path);
-    if (length == 0 || length >= sizeof path)
-        return;
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-    if (size == 0)
-        return;
-    LockedGlobal block(size);
-    if (!block.Data() || !GetFileVersionInfoA(path, 0, size, block.Data()))
-        return;
-    char* version = nullptr;
-    UINT versionLength = 0;
-    if (!VerQueryValueA(block.Data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&version),
-                        &versionLength)
-        || version == nullptr)
-        return;
-    CString title;
-    title.Format("Kelvora %s", ProductVersionForTitle(version).c_str());
-    SetWindowText(title);
+    const CString title = TitleFromVersion();
+    if (!title.IsEmpty())
+        SetWindowText(title);
 }
 
 void CKelDlg::AddPage(CComboBox& list, CDialog*& field, CDialog* page, UINT templateId)

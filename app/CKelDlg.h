@@ -25,6 +25,10 @@ public:
 
     BOOL SessionRunning() const { return m_whatExecute != nullptr; }
 
+    // The title with the product version of kvor.exe, "Kelvora 1.4"; empty when the
+    // version cannot be read (the title then stays the template's "Kelvora").
+    static CString TitleFromVersion();
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;

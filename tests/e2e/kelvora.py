@@ -63,10 +63,12 @@ Module functions
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
-class Kelvora(registry=None, title=MAIN_TITLE, omit=())   context manager
+class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None)   context manager
     registry: None clears HKCU\\Software\\Trevalt\\Kelvora before the start; a dict
     presets it ({'lastToSelection': 'PNG', 'mouse': 1}). omit: any of "kvor.exe",
-    "hook.dll", "img" not to copy into the working folder.
+    "hook.dll", "img" not to copy into the working folder. folder: the working folder
+    to use (created with its parents; e.g. one named outside the ANSI code page)
+    instead of a fresh temporary one; removed by .stop() all the same.
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
@@ -556,10 +558,11 @@ def _stop_leftovers():
 
 
 class Kelvora:
-    def __init__(self, registry=None, title=MAIN_TITLE, omit=()):
+    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None):
         self.registry = registry
         self.omit = set(omit)
         self.title = title
+        self.folder = folder
         self.proc = None
         self.workdir = None
 
@@ -588,7 +591,9 @@ class Kelvora:
         check_desktop_origin()
         if window_exists(self.title):
             raise AssertionError(f"a window titled {self.title!r} is already open")
-        self.workdir = tempfile.mkdtemp(prefix="kelvora-e2e-")
+        if self.folder:
+            os.makedirs(self.folder, exist_ok=True)
+        self.workdir = self.folder or tempfile.mkdtemp(prefix="kelvora-e2e-")
         _started.append(self)
         for name in ("kvor.exe", "hook.dll"):
             if name not in self.omit:
