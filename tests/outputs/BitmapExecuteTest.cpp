@@ -1,5 +1,6 @@
 #include "app/BitmapMath.h"
 #include "outputs/CBitmapExecute.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/outputs/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,14 +107,20 @@ TEST_F(BitmapExecuteTest, FailedMoveThrowsAndWritesNothing)
 }
 
 // A first image that could not be written (its folder does not exist) uses up its
-// number and says so; the second image's move then fails for the missing file.
+// number and says so, to the caller and in one stop box; the second image's move
+// then fails for the missing file.
 TEST_F(BitmapExecuteTest, MissingFolder)
 {
     const std::string name = m_folder / "no such folder\\test.bmp";
     CBitmapExecute output(name.c_str(), nullptr);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(1, output.Output(&m_image));
     EXPECT_EQ(1, output.m_count);
     EXPECT_FALSE(FileExists(name));
+    PumpFor(50);
+    ASSERT_EQ(1u, watcher.Boxes().size());
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find(name)) << watcher.Boxes()[0].text;
     LONG error = 0;
     try {
         output.Output(&m_image);
