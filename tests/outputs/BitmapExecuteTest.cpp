@@ -132,6 +132,44 @@ TEST_F(BitmapExecuteTest, MissingFolder)
     EXPECT_EQ(1, output.m_count);
 }
 
+// A name that is an existing folder: the first image cannot be written to it, and
+// the later ones fail at the move as a failed move does; the folder, with what it
+// holds, stays where it is and no numbered file appears.
+TEST_F(BitmapExecuteTest, FolderNameIsNeverMoved)
+{
+    const std::string folder = m_folder / "Pictures";
+    const std::string kept = folder + "\\holiday.txt";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    CloseHandle(CreateFileA(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    {
+        MessageBoxWatcher watcher;
+        CBitmapExecute output(folder.c_str(), nullptr);
+        EXPECT_EQ(1, output.Output(&m_image));
+        PumpFor(50);
+        EXPECT_EQ(1u, watcher.Boxes().size());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            LONG error = 0;
+            try {
+                output.Output(&m_image);
+            } catch (CFileException* e) {
+                error = e->m_lOsError;
+                e->Delete();
+            }
+            EXPECT_EQ(ERROR_ACCESS_DENIED, error) << "attempt " << attempt;
+            EXPECT_EQ(1, output.m_count);
+        }
+    }
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_FALSE(FileExists(m_folder / "Pictures0001"));
+    EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
+    DeleteFileA(kept.c_str());
+    DeleteFileA((m_folder / "Pictures0001\\holiday.txt").c_str());
+    RemoveDirectoryA((m_folder / "Pictures0001").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(BitmapExecuteTest, LaterSessionStartsAgainAtThePlainName)
 {
     {

@@ -1,6 +1,8 @@
 """Captures that cannot be written, with the real kvor.exe under Wine and real input:
 a file that another program holds open gets a stop box naming it and stays as it
-was, and the next capture still works."""
+was, and the next capture still works; a file name that names an existing folder
+never moves or touches that folder, however many images the session takes."""
+import os
 import subprocess
 
 import kelvora
@@ -63,6 +65,33 @@ class WriteFailures(kelvora.ScratchFolder):
         self.assertEqual(self.files(), ["free.bmp", "held.bmp"])
         with open(self.path("free.bmp"), "rb") as f:
             self.assertEqual(f.read(2), b"BM")
+
+    def test_folder_named_as_the_file_stays_where_it_is(self):
+        pictures = self.path("Pictures")
+        os.mkdir(pictures)
+        with open(os.path.join(pictures, "holiday.txt"), "wb") as f:
+            f.write(b"the user's own file")
+        with kelvora.Kelvora(self.preset(kelvora.winpath(pictures), **kelvora.KEY_SESSION)) as app:
+            app.click(IDOK)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+            for image in range(1, 4):
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: message_boxes(app.title) or self.files() != ["Pictures"], 10,
+                                   f"a stop box for image {image}")
+                self.assertEqual(self.files(), ["Pictures"], f"after image {image}")
+                text = close_box(app)
+                if image == 1:
+                    # The first image is written to the plain name, which fails; later
+                    # images fail at the move as a failed move does.
+                    self.assertIn(kelvora.winpath(pictures), text, "the box names the folder")
+            self.assertTrue(kelvora.wizard_exists(), "the session goes on")
+            kelvora.press(kelvora.STOP_KEYS)
+            app.wait_session_back()
+            self.assertTrue(app.running())
+        self.assertEqual(self.files(), ["Pictures"])
+        self.assertEqual(os.listdir(pictures), ["holiday.txt"])
+        with open(os.path.join(pictures, "holiday.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"the user's own file")
 
 
 if __name__ == "__main__":
