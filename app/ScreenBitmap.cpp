@@ -74,7 +74,10 @@ public:
     explicit GlobalLockScope(HGLOBAL block) : m_block(block), m_data(block ? GlobalLock(block) : nullptr) {}
     ~GlobalLockScope()
     {
+        // The last unlock clears the thread's last error: keep the reason of a failed write.
+        const DWORD error = GetLastError();
         if (m_data) GlobalUnlock(m_block);
+        SetLastError(error);
     }
     GlobalLockScope(const GlobalLockScope&) = delete;
     GlobalLockScope& operator=(const GlobalLockScope&) = delete;
@@ -235,7 +238,9 @@ int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
     HGLOBAL dib = ConvertBitmapToDib(bitmap, FileDepthForDisplay(displayDepth), BI_RGB, palette);
     if (!dib) return 0;
     const WORD code = WriteDibFile(dib, path);
+    const DWORD error = GetLastError();
     FreeDib(dib);
+    SetLastError(error);
     return code != kDibFileWritten ? 1 : 0;
 }
 

@@ -14,8 +14,9 @@
 // to the display, or when the bitmap cannot be made.
 CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor);
 
-// Writes bitmap as a .bmp file at the display's depth. 1 when writing failed, else
-// 0 (also when no DIB could be made and no file was touched).
+// Writes bitmap as a .bmp file at the display's depth. 1 when writing failed (the
+// system's reason then in GetLastError), else 0 (also when no DIB could be made and
+// no file was touched).
 int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path);
 
 // A packed DIB of bitmap in the asked depth and compression (see AcceptDibFormat),

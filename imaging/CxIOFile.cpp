@@ -19,10 +19,12 @@ bool CxIOFile::Close()
 {
     if (!m_ownsStream)
         return true;
-    bool ok = std::fclose(m_stream) == 0;
+    // Flushed on its own: Wine's fclose reports success when its last write fails.
+    const bool flushed = std::fflush(m_stream) == 0;
+    const bool closed = std::fclose(m_stream) == 0;
     m_stream = nullptr;
     m_ownsStream = false;
-    return ok;
+    return flushed && closed;
 }
 
 bool CxIOFile::Write(const void* data, size_t size)

@@ -4,6 +4,7 @@
 #include "imaging/CxIOFile.h"
 #include "imaging/CxImageGIF.h"
 #include "imaging/GifImageDataWriter.h"
+#include "outputs/WriteFailure.h"
 
 CAnimatedGifExecute::CAnimatedGifExecute(CString fileName, int delay, CRegSettings* settings)
     : CToExecute(settings), m_fullName(fileName), m_delay(delay)
@@ -37,14 +38,19 @@ int CAnimatedGifExecute::Finish()
 {
     if (m_frameCount == 0)
         return CToExecute::Finish();
+    return WriteOrReport(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
+}
+
+bool CAnimatedGifExecute::WriteAnimation()
+{
     CxIOFile file;
     if (!file.Open(m_fullName, "w+b"))
-        return 0;
+        return false;
     std::vector<CxImage*> frames;
     for (const auto& frame : m_frames)
         frames.push_back(frame.get());
     CxImageGIF writer;
     const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);
     const bool closed = file.Close();
-    return encoded && closed ? 1 : 0;
+    return encoded && closed;
 }

@@ -19,11 +19,15 @@ public:
     int Output(CBitmap* image) override;
     ~CAnimatedGifExecute() override;
     // Writes the file: 1 when there are no frames (nothing is touched) or the
-    // whole file was written; 0 when it cannot be opened or a write fails.
+    // whole file was written; 0 when it cannot be opened or a write fails (the
+    // user is told).
     int Finish() override;
 
     CString m_fullName;
     int m_delay;
     std::vector<std::unique_ptr<CxImage>> m_frames;
     int m_frameCount = 0;
+
+private:
+    bool WriteAnimation();
 };

@@ -2,6 +2,7 @@
 
 #include "app/ScreenBitmap.h"
 #include "outputs/NumberingStep.h"
+#include "outputs/WriteFailure.h"
 
 CBitmapExecute::CBitmapExecute(CString fileName, CRegSettings* settings)
     : CToExecute(settings), m_fullName(fileName)
@@ -15,7 +16,7 @@ int CBitmapExecute::Output(CBitmap* image)
     CPalette palette;
     CreateSystemPalette(&palette);
     const CString target = NextFileName(m_fullName, m_folder, m_baseName, m_extension, m_count);
-    const int result = WriteBitmapFile(image, &palette, target);
+    const int result = WriteOrReport(target, [&] { return WriteBitmapFile(image, &palette, target) == 0; }) ? 0 : 1;
     palette.DeleteObject();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/ScreenBitmap.h"
 #include "framework/Framework.h"
+#include "outputs/WriteFailure.h"
 
 namespace {
 
@@ -30,14 +31,19 @@ CClipboardExecute::CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings)
 
 int CClipboardExecute::Output(CBitmap* image)
 {
-    if (!m_ownerWnd->OpenClipboard()) return 0;
+    if (!m_ownerWnd->OpenClipboard()) {
+        ReportClipboardWriteFailure(GetLastError());
+        return 0;
+    }
 
     CPalette palette;
     CreateSystemPalette(&palette);
     HGLOBAL dib = ConvertBitmapToDibAuto(image, &palette);
     if (!dib) {
         // Nothing to give: the user's clipboard stays as it was.
+        const DWORD error = GetLastError();
         CloseClipboard();
+        ReportClipboardWriteFailure(error);
         return 0;
     }
     EmptyClipboard();

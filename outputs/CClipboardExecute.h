@@ -12,7 +12,8 @@ public:
     CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings);
 
     // 1 when the image reached the clipboard; 0 when the clipboard could not be
-    // opened or no image data could be made (the earlier contents then stay).
+    // opened or no image data could be made (the earlier contents then stay, and
+    // the user is told once the clipboard is closed again).
     int Output(CBitmap* image) override;
 
     CWnd* m_ownerWnd;

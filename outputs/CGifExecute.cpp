@@ -3,6 +3,7 @@
 #include "app/ScreenBitmap.h"
 #include "imaging/CxImage.h"
 #include "outputs/NumberingStep.h"
+#include "outputs/WriteFailure.h"
 
 CGifExecute::CGifExecute(CString fileName, CRegSettings* settings) : CToExecute(settings), m_fullName(fileName)
 {
@@ -23,7 +24,7 @@ int CGifExecute::Output(CBitmap* image)
     if (dib)
         GlobalFree(dib);
     // An image that could not be converted is not saved: Save refuses it and touches no file.
-    const bool written = kitImage.Save(target, CxFormatGif);
+    const bool written = WriteOrReport(target, [&] { return kitImage.Save(target, CxFormatGif); });
     palette.DeleteObject();
     return written ? 1 : 0;
 }

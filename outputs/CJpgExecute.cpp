@@ -3,6 +3,7 @@
 #include "framework/CBitmap.h"
 #include "imaging/CxImage.h"
 #include "outputs/NumberingStep.h"
+#include "outputs/WriteFailure.h"
 
 CJpgExecute::CJpgExecute(CString fileName, CRegSettings* settings) : CToExecute(settings), m_fullName(fileName)
 {
@@ -15,5 +16,5 @@ int CJpgExecute::Output(CBitmap* image)
     // The display's depth: 24-bit colour above 8 bits per pixel, else the screen palette's colours.
     CxImage kitImage(CxFormatBmp);
     kitImage.CreateFromHBITMAP(image ? static_cast<HBITMAP>(*image) : nullptr);
-    return kitImage.Save(target, CxFormatJpg) ? 1 : 0;
+    return WriteOrReport(target, [&] { return kitImage.Save(target, CxFormatJpg); }) ? 1 : 0;
 }

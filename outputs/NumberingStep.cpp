@@ -17,7 +17,14 @@ CString NextFileName(const CString& fullName, const CString& folder, const CStri
     const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
                               static_cast<LPCSTR>(extension)};
     const NumberedTarget next = NextNumberedTarget(static_cast<LPCSTR>(fullName), parts, count);
-    if (next.moveFirst) CFile::Rename(fullName, next.firstNumbered.c_str());
+    if (next.moveFirst) {
+        // MoveFile renames folders too: a name that is the user's folder fails here as
+        // a failed move does, as writing an image to it already did, and is never moved.
+        const DWORD attributes = GetFileAttributesA(fullName);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            CFileException::ThrowOsError(ERROR_ACCESS_DENIED);
+        CFile::Rename(fullName, next.firstNumbered.c_str());
+    }
     ++count;
     return CString(next.target.c_str());
 }

@@ -8,6 +8,7 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
 
 // The name for the session's next image, counting it. At the second image the
 // first file is moved to its numbered name (base0001.ext) first; when that move
-// fails the class library's CFileException* passes through and count is unchanged.
+// fails, or the plain name is a folder (which is never moved), the class library's
+// CFileException* passes through and count is unchanged.
 CString NextFileName(const CString& fullName, const CString& folder, const CString& baseName,
                      const CString& extension, int& count);

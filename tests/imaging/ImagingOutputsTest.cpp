@@ -9,6 +9,7 @@
 #include "outputs/CPngExecute.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
+#include "tests/framework/WinTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ TEST_F(ImagingOutputs, AMissingFolderWritesNothingReturns0AndUsesUpTheNumber)
     CGifExecute gif(name.c_str(), nullptr);
     CJpgExecute jpg(name.c_str(), nullptr);
     CPngExecute png(name.c_str(), nullptr);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(gif.Output(bitmap.get()), 0);
     EXPECT_EQ(jpg.Output(bitmap.get()), 0);
     EXPECT_EQ(png.Output(bitmap.get()), 0);
@@ -159,6 +161,8 @@ TEST_F(ImagingOutputs, AMissingFolderWritesNothingReturns0AndUsesUpTheNumber)
     EXPECT_EQ(jpg.m_count, 1);
     EXPECT_EQ(png.m_count, 1);
     EXPECT_FALSE(Exists(name));
+    PumpFor(50);
+    EXPECT_EQ(watcher.Boxes().size(), 3u) << "one stop box for each image";
 }
 
 TEST_F(ImagingOutputs, FailedMoveOfTheFirstFileThrowsAndWritesNothingForThatImage)
@@ -254,7 +258,10 @@ TEST_F(ImagingOutputs, AnimationThatCannotBeOpenedReturns0)
     auto bitmap = StripedBitmap(8, 8);
     CAnimatedGifExecute output(Path("missing\\anim.gif").c_str(), 100, nullptr);
     EXPECT_EQ(output.Output(bitmap.get()), 1);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(output.Finish(), 0);
+    PumpFor(50);
+    EXPECT_EQ(watcher.Boxes().size(), 1u) << "the failure is told when the file is written";
 }
 
 TEST_F(ImagingOutputs, CaptureThatCannotBeConvertedAddsNoFrame)

@@ -1,5 +1,6 @@
 #include "app/BitmapMath.h"
 #include "outputs/CBitmapExecute.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/outputs/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,14 +107,20 @@ TEST_F(BitmapExecuteTest, FailedMoveThrowsAndWritesNothing)
 }
 
 // A first image that could not be written (its folder does not exist) uses up its
-// number and says so; the second image's move then fails for the missing file.
+// number and says so, to the caller and in one stop box; the second image's move
+// then fails for the missing file.
 TEST_F(BitmapExecuteTest, MissingFolder)
 {
     const std::string name = m_folder / "no such folder\\test.bmp";
     CBitmapExecute output(name.c_str(), nullptr);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(1, output.Output(&m_image));
     EXPECT_EQ(1, output.m_count);
     EXPECT_FALSE(FileExists(name));
+    PumpFor(50);
+    ASSERT_EQ(1u, watcher.Boxes().size());
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find(name)) << watcher.Boxes()[0].text;
     LONG error = 0;
     try {
         output.Output(&m_image);
@@ -123,6 +130,44 @@ TEST_F(BitmapExecuteTest, MissingFolder)
     }
     EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
     EXPECT_EQ(1, output.m_count);
+}
+
+// A name that is an existing folder: the first image cannot be written to it, and
+// the later ones fail at the move as a failed move does; the folder, with what it
+// holds, stays where it is and no numbered file appears.
+TEST_F(BitmapExecuteTest, FolderNameIsNeverMoved)
+{
+    const std::string folder = m_folder / "Pictures";
+    const std::string kept = folder + "\\holiday.txt";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    CloseHandle(CreateFileA(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    {
+        MessageBoxWatcher watcher;
+        CBitmapExecute output(folder.c_str(), nullptr);
+        EXPECT_EQ(1, output.Output(&m_image));
+        PumpFor(50);
+        EXPECT_EQ(1u, watcher.Boxes().size());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            LONG error = 0;
+            try {
+                output.Output(&m_image);
+            } catch (CFileException* e) {
+                error = e->m_lOsError;
+                e->Delete();
+            }
+            EXPECT_EQ(ERROR_ACCESS_DENIED, error) << "attempt " << attempt;
+            EXPECT_EQ(1, output.m_count);
+        }
+    }
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_FALSE(FileExists(m_folder / "Pictures0001"));
+    EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
+    DeleteFileA(kept.c_str());
+    DeleteFileA((m_folder / "Pictures0001\\holiday.txt").c_str());
+    RemoveDirectoryA((m_folder / "Pictures0001").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(BitmapExecuteTest, LaterSessionStartsAgainAtThePlainName)

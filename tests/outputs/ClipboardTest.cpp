@@ -2,6 +2,7 @@
 #include "outputs/CClipboardDlg.h"
 #include "outputs/CClipboardExecute.h"
 #include "resources/resource.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/outputs/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -233,15 +234,25 @@ TEST_F(ClipboardTest, ClipboardHeldOpenElsewhereStaysUnchanged)
     WaitForSingleObject(opened, 10000);
     CBitmap image;
     outputtest::MakePatternBitmap(image, 4, 4);
+    MessageBoxWatcher watcher;
     const DWORD start = GetTickCount();
     const int result = m_executor->Output(&image);
     const DWORD took = GetTickCount() - start;
+    PumpFor(50);
     SetEvent(release);
     holder.join();
     CloseHandle(opened);
     CloseHandle(release);
     EXPECT_EQ(0, result);
     EXPECT_LT(took, 2000u) << "Output must not wait for the clipboard";
+    // The user is told, with the system's reason after the blank line.
+    ASSERT_EQ(1u, watcher.Boxes().size());
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    const std::string& text = watcher.Boxes()[0].text;
+    EXPECT_NE(std::string::npos, text.find("clipboard")) << text;
+    const size_t gap = text.find("\n\n");
+    ASSERT_NE(std::string::npos, gap) << text;
+    EXPECT_LT(gap + 2, text.size()) << text;
     EXPECT_EQ("before the capture", ClipboardText());
     EXPECT_EQ(std::vector<UINT>{CF_TEXT}, [] {
         auto formats = ClipboardFormats();
@@ -256,7 +267,10 @@ TEST_F(ClipboardTest, ClipboardHeldOpenElsewhereStaysUnchanged)
 TEST_F(ClipboardTest, NoImageDataLeavesTheClipboardAlone)
 {
     CBitmap empty;
+    MessageBoxWatcher watcher;
     EXPECT_EQ(0, m_executor->Output(&empty));
+    PumpFor(50);
+    EXPECT_EQ(1u, watcher.Boxes().size());
     EXPECT_EQ("before the capture", ClipboardText());
 }
 

@@ -113,8 +113,11 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
     def test_missing_folder_writes_nothing_and_the_next_session_works(self):
         with kelvora.Kelvora(self.preset(BITMAP, "no such folder/x.bmp")) as app:
             app.click(IDOK)
+            box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
+            self.assertIn(kelvora.winpath(self.path("no such folder/x.bmp")), "\n".join(box_texts(box)))
+            kelvora.wintool("close", box)
             app.wait_session_back()
-            self.assertEqual(message_boxes(app.title), [])
+            self.assertEqual(message_boxes(app.title), [], "one box for the one image")
             self.assertEqual(self.files(), [])
             self.assertTrue(app.running())
             app.type_text(FILE_NAME, kelvora.winpath(self.path("next.bmp")))
@@ -215,8 +218,12 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
         try:
             self.assertEqual(holder.stdout.readline().strip(), "held")
             with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
-                self.clipboard_capture(app)
-                self.assertEqual(message_boxes(app.title), [])
+                app.click(IDOK)
+                box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
+                self.assertIn("clipboard", "\n".join(box_texts(box)))
+                kelvora.wintool("close", box)
+                app.wait_session_back()
+                self.assertEqual(message_boxes(app.title), [], "one box for the one image")
                 self.assertTrue(app.running())
         finally:
             holder.stdin.close()

@@ -4,6 +4,8 @@
 //   outtool gettext                 prints the clipboard's CF_TEXT; exit 2 without one
 //   outtool hold                    opens the clipboard, prints "held", keeps it open until
 //                                   its stdin closes, then closes it
+//   outtool holdfile PATH           opens the existing file PATH with no sharing, prints "held",
+//                                   keeps it open until its stdin closes
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
@@ -82,6 +84,21 @@ int Hold()
     return 0;
 }
 
+// Another program's hold on a file, as an image viewer that keeps it open may have.
+int HoldFile(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kFailed;
+    std::printf("held\n");
+    std::fflush(stdout);
+    char byte;
+    DWORD read;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
+    }
+    CloseHandle(file);
+    return 0;
+}
+
 int Post(const char* title, UINT message)
 {
     HWND target = FindWindowA(nullptr, title);
@@ -112,6 +129,7 @@ int main(int argc, char** argv)
     if (cmd == "settext" && argc > 2) return SetText(argv[2]);
     if (cmd == "gettext") return GetText();
     if (cmd == "hold") return Hold();
+    if (cmd == "holdfile" && argc > 2) return HoldFile(argv[2]);
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
     std::fprintf(stderr, "outtool: bad arguments (see the comment at the top of outtool.cpp)\n");

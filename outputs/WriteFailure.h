@@ -1,0 +1,16 @@
+#pragma once
+// How the outputs tell the user that a captured image did not reach its place: the
+// framework's stop box, as for a failed file operation, naming the place and giving
+// the system's reason. Shown once for each image that was not written; the session
+// goes on.
+#include <windows.h>
+
+#include <functional>
+
+// Runs write, which writes one image to fileName and returns whether it did; when it
+// did not, tells the user with the system's reason for the failure. Returns write's result.
+bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write);
+
+// The clipboard's counterpart (error: GetLastError's code, 0 when unknown); the
+// clipboard then holds what it held before.
+void ReportClipboardWriteFailure(DWORD error);

@@ -1,0 +1,98 @@
+"""Captures that cannot be written, with the real kvor.exe under Wine and real input:
+a file that another program holds open gets a stop box naming it and stays as it
+was, and the next capture still works; a file name that names an existing folder
+never moves or touches that folder, however many images the session takes."""
+import os
+import subprocess
+
+import kelvora
+from kelvora import BITMAP, IMMEDIATE, WHOLE_SCREEN
+
+IDOK = 1
+FILE_NAME = 1018
+
+
+def message_boxes(app_title):
+    """Visible dialogs other than the main dialog and the wizard: message boxes."""
+    return [w.title for w in kelvora.windows()
+            if w.visible and w.cls == "#32770" and w.title not in (app_title, kelvora.WIZARD_TITLE)]
+
+
+def close_box(app):
+    """Waits for the one message box, closes it and returns its texts joined."""
+    box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "a stop box")[0]
+    text = "\n".join(child.text for child in kelvora.children(box))
+    kelvora.wintool("close", box)
+    kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
+    return text
+
+
+class WriteFailures(kelvora.ScratchFolder):
+    def preset(self, file_name, **values):
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": BITMAP,
+                    "mouse": 0, "hide": 0, "fileName": file_name}
+        registry.update(values)
+        return registry
+
+    def test_file_held_open_elsewhere_gets_a_stop_box_and_the_next_capture_works(self):
+        held = self.path("held.bmp")
+        with open(held, "wb") as f:
+            f.write(b"the viewer's picture")
+        holder = subprocess.Popen([kelvora.WINE, kelvora.bin_path("outtool.exe"), "holdfile", kelvora.winpath(held)],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), "held")
+            with kelvora.Kelvora(self.preset(kelvora.winpath(held))) as app:
+                app.click(IDOK)
+                text = close_box(app)
+                self.assertIn(kelvora.winpath(held), text, "the box names the file")
+                # The immediate trigger ends its session after the image as after a success.
+                app.wait_session_back()
+                self.assertEqual(message_boxes(app.title), [], "one box for the one image")
+
+                app.type_text(FILE_NAME, kelvora.winpath(self.path("free.bmp")))
+                app.click(IDOK)
+                kelvora.wait_file(self.path("free.bmp"))
+                app.wait_session_back()
+                self.assertEqual(message_boxes(app.title), [])
+                self.assertTrue(app.running())
+        finally:
+            holder.stdin.close()
+            holder.wait(10)
+            holder.stdout.close()
+        with open(held, "rb") as f:
+            self.assertEqual(f.read(), b"the viewer's picture")
+        self.assertEqual(self.files(), ["free.bmp", "held.bmp"])
+        with open(self.path("free.bmp"), "rb") as f:
+            self.assertEqual(f.read(2), b"BM")
+
+    def test_folder_named_as_the_file_stays_where_it_is(self):
+        pictures = self.path("Pictures")
+        os.mkdir(pictures)
+        with open(os.path.join(pictures, "holiday.txt"), "wb") as f:
+            f.write(b"the user's own file")
+        with kelvora.Kelvora(self.preset(kelvora.winpath(pictures), **kelvora.KEY_SESSION)) as app:
+            app.click(IDOK)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+            for image in range(1, 4):
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: message_boxes(app.title) or self.files() != ["Pictures"], 10,
+                                   f"a stop box for image {image}")
+                self.assertEqual(self.files(), ["Pictures"], f"after image {image}")
+                text = close_box(app)
+                if image == 1:
+                    # The first image is written to the plain name, which fails; later
+                    # images fail at the move as a failed move does.
+                    self.assertIn(kelvora.winpath(pictures), text, "the box names the folder")
+            self.assertTrue(kelvora.wizard_exists(), "the session goes on")
+            kelvora.press(kelvora.STOP_KEYS)
+            app.wait_session_back()
+            self.assertTrue(app.running())
+        self.assertEqual(self.files(), ["Pictures"])
+        self.assertEqual(os.listdir(pictures), ["holiday.txt"])
+        with open(os.path.join(pictures, "holiday.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"the user's own file")
+
+
+if __name__ == "__main__":
+    kelvora.main()
