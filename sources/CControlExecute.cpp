@@ -32,14 +32,17 @@ CBitmap* CControlExecute::Capture(CBitmap* target, CWizardContainerDlg* containe
 
     m_idle = FALSE;
     m_picked = FALSE;
-    // Each pick starts afresh, so the window picked last is framed again as soon
-    // as the pointer moves over it.
     m_highlightWnd = nullptr;
     m_highlightRect.SetRectEmpty();
     CControlWizardDlg* page = new CControlWizardDlg(nullptr);
     page->Create(IDD_CONTROL_WIZARD, container);
     container->SetPage(page);
     HookAttachWnd(m_page ? ::GetParent(m_page->GetSafeHwnd()) : nullptr);
+    // The pick starts from the window under the pointer, as a move there would: a
+    // click without a move (the window picked last, say) then picks that window.
+    // Inside a move's drain that move goes on and frames the window itself.
+    if (!m_busy)
+        HighlightWindowUnderPointer();
     return nullptr;
 }
 
@@ -63,6 +66,11 @@ void CControlExecute::OnHookMove(POINT*)
     // Notices queued before the hook was disarmed, or after the press, move nothing.
     if (m_idle || m_picked || m_busy)
         return;
+    HighlightWindowUnderPointer();
+}
+
+void CControlExecute::HighlightWindowUnderPointer()
+{
     m_busy = TRUE;
     POINT cursor;
     ::GetCursorPos(&cursor);

@@ -1,7 +1,8 @@
 // The control source's executor for one capture session. The first capture-now of
 // a pick shows the wizard page and arms the mouse hook; the window under the
-// pointer is framed as the pointer moves; a button press removes the frame and asks
-// for a capture-now, which copies the framed window's rectangle without the cursor.
+// pointer is framed then and as the pointer moves; a button press removes the
+// frame and asks for a capture-now, which copies the framed window's rectangle
+// without the cursor.
 //
 // The frame is drawn with exclusive-or operations and removed by drawing it again
 // with the same arguments, so the executor remembers what it drew and whether it
@@ -44,6 +45,9 @@ public:
     CWizardContainerDlg* m_container = nullptr;
 
 private:
+    // Frames the window under the pointer unless it is the one framed already,
+    // keeping the container clear of it.
+    void HighlightWindowUnderPointer();
     // Removes the frame drawn last, if it is on the screen.
     void EraseFrame(CDC* screen);
 

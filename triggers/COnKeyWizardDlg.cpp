@@ -41,6 +41,12 @@ void COnKeyWizardDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_WIZARD_TEXT, m_text);
 }
 
+BOOL COnKeyWizardDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    return FALSE;
+}
+
 void COnKeyWizardDlg::OnCaptureClicked()
 {
     PostCaptureNow(MainDialogOf(m_hWnd));

@@ -22,6 +22,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
+    // FALSE: no default focus. Focusing a button would activate the container and
+    // take the keyboard from the program the user works in.
+    BOOL OnInitDialog() override;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,8 @@
 // pointer is framed, a press picks it, and the copy is its window rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "resources/resource.h"
 #include "sources/CControlDlg.h"
 #include "sources/CControlExecute.h"
@@ -64,19 +66,50 @@ protected:
         UseNoMouseHook();
     }
 
-    // Starts a pick and puts the pointer on the child, framing it.
-    void PickOverChild()
+    void PointerTo(POINT at)
     {
-        ASSERT_FALSE(m_bed->CaptureStep());
-        ASSERT_NE(dynamic_cast<CControlWizardDlg*>(m_bed->container()->GetPage()), nullptr);
-        const POINT centre = {(m_childRect.left + m_childRect.right) / 2, (m_childRect.top + m_childRect.bottom) / 2};
-        SetCursorPos(centre.x, centre.y);
+        SetCursorPos(at.x, at.y);
         // The pointer settles once the display has reported it back.
         PumpFor(300);
         POINT now;
         GetCursorPos(&now);
-        ASSERT_TRUE(now.x == centre.x && now.y == centre.y) << "the pointer did not move";
+        ASSERT_TRUE(now.x == at.x && now.y == at.y) << "the pointer did not move";
+    }
+
+    POINT ChildCentre() const
+    {
+        return {(m_childRect.left + m_childRect.right) / 2, (m_childRect.top + m_childRect.bottom) / 2};
+    }
+
+    // Starts a pick with the pointer at `at`, which frames the window there at once.
+    // m_before is the screen with the pick started but without a frame: the
+    // container shows the pick's page now, and no frame is drawn on the container.
+    void StartPickAt(POINT at)
+    {
+        // The first page made in the container changes what the form looks like once
+        // it repaints; a page of an earlier pick puts that before m_before.
+        auto* earlier = new CControlWizardDlg(nullptr);
+        earlier->Create(IDD_CONTROL_WIZARD, m_bed->container());
+        m_bed->container()->SetPage(earlier);
+        PointerTo(at);
         m_before = GrabScreen();
+        ASSERT_FALSE(m_bed->CaptureStep());
+        ASSERT_NE(dynamic_cast<CControlWizardDlg*>(m_bed->container()->GetPage()), nullptr);
+        // The page paints now; a pump would let other windows paint over the frame.
+        m_bed->container()->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT container;
+        m_bed->container()->GetWindowRect(&container);
+        const ScreenPixels now = GrabScreen();
+        for (int y = std::max(container.top, 0L); y < std::min(container.bottom, static_cast<LONG>(now.height)); ++y)
+            for (int x = std::max(container.left, 0L); x < std::min(container.right, static_cast<LONG>(now.width)); ++x)
+                m_before.pixels[static_cast<size_t>(y) * now.width + x] = now.at(x, y);
+    }
+
+    // Starts a pick with the pointer on the child, framing it; the moves within it
+    // that follow frame nothing new.
+    void PickOverChild()
+    {
+        StartPickAt(ChildCentre());
         POINT unused = {0, 0};
         m_executor->OnHookMove(&unused);
         ASSERT_EQ(m_executor->m_highlightWnd, m_child);
@@ -153,11 +186,18 @@ TEST_F(ControlExecuteTest, EndDuringAPickDisarmsAndRemovesTheFrame)
     EXPECT_EQ(MouseHookCalls().back(), "detachWnd()");
 }
 
-TEST_F(ControlExecuteTest, PressBeforeAnyMoveGivesNoImage)
+TEST_F(ControlExecuteTest, PressWithoutAMovePicksTheWindowUnderThePointer)
 {
-    ASSERT_FALSE(m_bed->CaptureStep());
+    StartPickAt(ChildCentre());
+    ASSERT_EQ(m_executor->m_highlightWnd, m_child);
+    const RECT& r = m_childRect;
+    const int middle = (r.top + r.bottom) / 2;
+    EXPECT_EQ(GrabScreen().at(r.left - 1, middle), m_before.at(r.left - 1, middle) ^ 0xFFFFFF)
+        << "no frame at the start of the pick";
     POINT unused = {0, 0};
     m_executor->OnHookButtonDown(&unused);
+    EXPECT_EQ(Differences(GrabScreen(), m_before), 0) << "the press left the frame";
     ASSERT_TRUE(PumpUntil([&] { return m_bed->steps >= 2; }));
-    EXPECT_TRUE(m_bed->images.empty());
+    ASSERT_EQ(m_bed->images.size(), 1u);
+    EXPECT_TRUE(SameAsScreen(m_bed->images[0], m_before, m_childRect));
 }
