@@ -3,6 +3,8 @@
 // harness runs it under Wine and parses its one-line-per-item output.
 //
 //   wintool desktop                       desktop size; starts Wine's desktop if needed
+//   wintool hold                          stays on the desktop until ended: Wine's desktop lasts
+//                                         while some process uses it
 //   wintool windows                       every top-level window: hwnd visible x y r b "class" "title"
 //   wintool find TITLE [TIMEOUT_MS]       hwnd and rectangle of the top-level window TITLE
 //   wintool gone TITLE [TIMEOUT_MS]       waits until no top-level window has TITLE
@@ -563,6 +565,11 @@ int main(int argc, char** argv)
         GetWindowRect(GetDesktopWindow(), &rc);
         std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right, rc.bottom);
         return 0;
+    }
+    if (cmd == "hold") {
+        GetDesktopWindow();
+        for (;;)
+            Sleep(INFINITE);
     }
     if (cmd == "windows") {
         EnumWindows(PrintTop, 0);
