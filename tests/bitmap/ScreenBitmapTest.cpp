@@ -1,6 +1,7 @@
 #include "app/BitmapMath.h"
 #include "app/ScreenBitmap.h"
 #include "tests/bitmap/TestScreen.h"
+#include "tests/tools/SquareCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 using kelvora_test::PixelOf;
 using kelvora_test::ReadBitmapPixels;
+using kelvora_test::SquareCursor;
 using testscreen::PatternWindow;
 
 namespace {
@@ -129,15 +131,6 @@ TEST_F(ScreenBitmapTest, EmptyOrOffDisplayRectanglesGiveNothing)
         EXPECT_EQ(nullptr, CaptureScreenRect(rect, &target, FALSE));
         EXPECT_EQ(nullptr, target.GetSafeHandle());
     }
-}
-
-// A cursor whose only opaque pixels are a black 4x4 square at its top left.
-HCURSOR SquareCursor(int hotX, int hotY)
-{
-    const int cx = GetSystemMetrics(SM_CXCURSOR), cy = GetSystemMetrics(SM_CYCURSOR);
-    std::vector<BYTE> andMask(size_t(cx / 8) * cy, 0xFF), xorMask(size_t(cx / 8) * cy, 0x00);
-    for (int y = 0; y < 4; ++y) andMask[size_t(y) * (cx / 8)] = 0x0F;
-    return CreateCursor(GetModuleHandle(nullptr), hotX, hotY, cx, cy, andMask.data(), xorMask.data());
 }
 
 TEST(ScreenBitmapCursor, DrawsTheCursorAtItsHotspot)

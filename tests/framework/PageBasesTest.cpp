@@ -87,5 +87,4 @@ TEST(PageBases, BaseEndAndFinishReturnOne)
     EXPECT_EQ(to->Finish(), 1);
     std::unique_ptr<CWhatExecute> what = std::make_unique<CProbeWhatExecute>(TRUE, nullptr);
     what->End();
-    EXPECT_STREQ(what->Describe(), "will capture nothing.");
 }

@@ -87,25 +87,29 @@ TEST_F(HookLibraryTest, ExportsWriteTheirWordsAndReservedOnlyOnAttach)
 
 TEST_F(HookLibraryTest, CombinationSurvivesDetachAndIsReplacedWhole)
 {
-    hook_.attachKeyCapture(W(0x111), VK_SNAPSHOT, 0, 0x80, 0, VK_ESCAPE, 0x80, 0, 0x80);
+    // Arguments: window, key, Shift, Ctrl, Alt, stop key, stop Shift, stop Ctrl, stop Alt.
+    // Shift only in the start set and Ctrl only in the stop set, so that a modifier stored
+    // in the wrong word shows.
+    hook_.attachKeyCapture(W(0x111), VK_SNAPSHOT, 0x80, 0, 0x80, VK_ESCAPE, 0, 0x80, 0);
     hook_.detachKeyCapture();
     std::vector<DWORD> words = block_.Words();
     EXPECT_EQ(std::vector<DWORD>(words.begin() + 3, words.end()),
-              (std::vector<DWORD>{0, VK_SNAPSHOT, 0, 0x80, 0, VK_ESCAPE, 0x80, 0, 0x80}));
-    hook_.attachKeyCapture(W(0x222), 'Q', 0x80, 0x80, 0x80, 0xFFFFFFFF, 0, 0, 0);
+              (std::vector<DWORD>{0, VK_SNAPSHOT, 0x80, 0, 0x80, VK_ESCAPE, 0, 0x80, 0}));
+    // Every word changes, so a word left out shows.
+    hook_.attachKeyCapture(W(0x222), 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80);
     words = block_.Words();
     EXPECT_EQ(std::vector<DWORD>(words.begin() + 3, words.end()),
-              (std::vector<DWORD>{0x222, 'Q', 0x80, 0x80, 0x80, 0xFFFFFFFF, 0, 0, 0}));
+              (std::vector<DWORD>{0x222, 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80}));
 }
 
 TEST_F(HookLibraryTest, AttachDllClearsTheWindowWordsOnlyAndFreeDllRemovesItsHooks)
 {
     hook_.attachWnd(W(0x1));
     hook_.attachEdit(W(0x2));
-    hook_.attachKeyCapture(W(0x3), 'K', 0x80, 0, 0, 'L', 0, 0, 0x80);
+    hook_.attachKeyCapture(W(0x3), 'K', 0x80, 0, 0x80, 'L', 0, 0x80, 0);
     block_->reserved = 0x77;
     EXPECT_NE(hook_.attachDll(), nullptr) << "mouse hook not installed";
-    EXPECT_EQ(block_.Words(), (std::vector<DWORD>{0, 0, 0, 0, 'K', 0x80, 0, 0, 'L', 0, 0, 0x80}));
+    EXPECT_EQ(block_.Words(), (std::vector<DWORD>{0, 0, 0, 0, 'K', 0x80, 0, 0x80, 'L', 0, 0x80, 0}));
     EXPECT_TRUE(hook_.freeDll());
 }
 
@@ -130,10 +134,10 @@ TEST_F(HookLibraryTest, WordsAreSharedWithAnotherProcessBothWays)
     EXPECT_EQ(block_->mouseWnd, 0x4321);
 
     hook_.attachEdit(W(0x777));
-    hook_.attachKeyCapture(W(0x888), 'P', 0, 0, 0x80, 'O', 0x80, 0, 0);
+    hook_.attachKeyCapture(W(0x888), 'P', 0x80, 0, 0x80, 'O', 0, 0x80, 0);
     const std::vector<DWORD> seen = ParseWords(Peer("read", &code));
     ASSERT_EQ(code, 0u);
-    EXPECT_EQ(seen, (std::vector<DWORD>{0x4321, 0x777, 0, 0x888, 'P', 0, 0, 0x80, 'O', 0x80, 0, 0}));
+    EXPECT_EQ(seen, (std::vector<DWORD>{0x4321, 0x777, 0, 0x888, 'P', 0x80, 0, 0x80, 'O', 0, 0x80, 0}));
 
     Peer("call detachEdit", &code);
     EXPECT_EQ(block_->editWnd, 0);

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,24 @@ protected:
     }
     std::string Path(const char* leaf) const { return m_folder + "\\" + leaf; }
 
+    // The names in the test's folder, sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_folder + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string m_folder;
 };
 
@@ -160,7 +179,8 @@ TEST_F(ImagingOutputs, AMissingFolderWritesNothingReturns0AndUsesUpTheNumber)
     EXPECT_EQ(gif.m_count, 1);
     EXPECT_EQ(jpg.m_count, 1);
     EXPECT_EQ(png.m_count, 1);
-    EXPECT_FALSE(Exists(name));
+    // Neither the folder nor a file beside it.
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
     PumpFor(50);
     EXPECT_EQ(watcher.Boxes().size(), 3u) << "one stop box for each image";
 }

@@ -32,13 +32,14 @@ def client_origin(title):
 
 
 def visible_pages(title):
-    """Client positions of the visible child dialogs (the pages) of the main dialog."""
+    """Client positions of the visible child dialogs (the pages) of the main dialog, one
+    entry per page, so that a page left visible under another shows twice."""
     ox, oy = client_origin(title)
     pages = []
     for child in kelvora.children(title):
         if child.cls == "#32770" and child.visible:
             pages.append((child.rect[0] - ox, child.rect[1] - oy))
-    return sorted(set(pages), key=lambda p: p[1])
+    return sorted(pages, key=lambda p: p[1])
 
 
 def page_control_visible(title, cid):

@@ -7,6 +7,9 @@
 #include "tests/sources/SourceBed.h"
 #include "tests/tools/Pump.h"
 #include "tests/tools/SolidWindowClass.h"
+#include "tests/tools/SquareCursor.h"
+
+#include <memory>
 
 using namespace kelvora_test;
 
@@ -113,4 +116,63 @@ TEST_F(ScreenSourcesTest, ActiveWindowWithoutClientAreaGivesNoImageAndTheContain
     EXPECT_FALSE(m_bed->CaptureStep());
     m_bed->what = nullptr;
     EXPECT_TRUE(m_bed->container()->IsWindowVisible());
+}
+
+TEST_F(ScreenSourcesTest, CaptureMouseDrawsTheCursorIntoTheImageOfBothSources)
+{
+    OpenForeground(200, 120);
+    // Without a class cursor the window leaves the thread's cursor alone when the
+    // pointer is over its client area.
+    SetClassLongPtrA(m_window, GCLP_HCURSOR, 0);
+    RECT window;
+    GetWindowRect(m_window, &window);
+    POINT at = {100, 60};
+    ClientToScreen(m_window, &at);
+    ASSERT_TRUE(SetCursorPos(at.x, at.y));
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT now;
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    }));
+    HCURSOR square = SquareCursor(0, 0);
+    ASSERT_NE(square, nullptr);
+    SetCursor(square);
+    if (GetCursor() != square) {
+        DestroyCursor(square);
+        GTEST_SKIP() << "this platform does not report the cursor set by the thread";
+    }
+
+    struct Case {
+        bool wholeScreen;
+        BOOL captureMouse;
+    } const cases[] = {{true, FALSE}, {true, TRUE}, {false, FALSE}, {false, TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wholeScreen ? "whole screen" : "active window") << ", capture mouse "
+                                        << c.captureMouse);
+        SetForegroundWindow(m_window);
+        PumpUntil([&] { return GetForegroundWindow() == m_window; });
+        std::unique_ptr<CWhatExecute> what;
+        if (c.wholeScreen)
+            what = std::make_unique<CFullscreenExecute>(c.captureMouse, nullptr);
+        else
+            what = std::make_unique<CActiveWindowExecute>(FALSE, c.captureMouse, nullptr);
+        m_bed->what = what.get();
+        ASSERT_TRUE(m_bed->CaptureStep());
+        m_bed->what = nullptr;
+        ASSERT_EQ(GetCursor(), square) << "the capture step changed the thread's cursor";
+
+        // The square stands at the pointer (hotspot 0, 0), in image coordinates.
+        const Image& image = m_bed->images.back();
+        const int x = at.x - (c.wholeScreen ? 0 : window.left), y = at.y - (c.wholeScreen ? 0 : window.top);
+        const uint32_t inside = c.captureMouse ? 0 : PixelOf(kClient);
+        int wrong = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+                wrong += image.at(x + dx, y + dy) != inside;
+        EXPECT_EQ(wrong, 0) << "the square at " << x << ", " << y;
+        EXPECT_EQ(image.at(x - 1, y - 1), PixelOf(kClient));
+        EXPECT_EQ(image.at(x + 4, y + 4), PixelOf(kClient));
+        EXPECT_EQ(image.at(x + 4, y), PixelOf(kClient));
+    }
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    DestroyCursor(square);
 }

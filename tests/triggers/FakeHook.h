@@ -19,6 +19,8 @@ struct HookCall {
 std::vector<HookCall>& HookCalls();
 
 // Points g_hookModule at the fake exports (or at nothing) and forgets earlier calls.
+// With no module GetProcAddress searches the program itself, where the fakes are, so a
+// look-up that does not skip the missing library calls them and the call is recorded.
 void UseFakeHook();
 void UseNoHook();
 

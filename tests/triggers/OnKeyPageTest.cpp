@@ -124,20 +124,22 @@ TEST_F(OnKeyPage, WithoutStoredValuesShowsPrintScreenAndStopsAfterFirst)
 TEST_F(OnKeyPage, StoredCombinationsAreRestoredAndNamedWithStoredModifiers)
 {
     StoreOwnSelection();
+    // Shift only in the start set and Ctrl only in the stop set, so that a value read
+    // into the wrong modifier shows in the names.
     WriteStoreDword("keyCode", VK_F5);
     WriteStoreDword("scanCode", ReleaseFlags(0x3F));
     WriteStoreDword("shift", 0x80);
-    WriteStoreDword("ctrl", 0x80);
-    WriteStoreDword("alt", 0);
+    WriteStoreDword("ctrl", 0);
+    WriteStoreDword("alt", 0x80);
     WriteStoreDword("stopKeyRadio", IDC_STOP_AFTER_KEY);
     WriteStoreDword("stopKeyCode", 'Q');
     WriteStoreDword("stopScanCode", ReleaseFlags(0x10));
     WriteStoreDword("stopShift", 0);
-    WriteStoreDword("stopCtrl", 0);
-    WriteStoreDword("stopAlt", 0x80);
+    WriteStoreDword("stopCtrl", 0x80);
+    WriteStoreDword("stopAlt", 0);
     COnKeyDlg& page = Open();
-    EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
-    EXPECT_EQ(StopBox(), "ALT+Q");
+    EXPECT_EQ(StartBox(), "ALT+SHIFT+F5");
+    EXPECT_EQ(StopBox(), "CTRL+Q");
     EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_KEY);
     EXPECT_TRUE(StopBoxEnabled());
     EXPECT_EQ(page.m_scanCode, ReleaseFlags(0x3F));
@@ -378,16 +380,18 @@ TEST_F(OnKeyPage, CreateExecuteRefusesIncompleteChoices)
 
 TEST_F(OnKeyPage, CreateExecuteStoresTwelveValuesAndHandsOnBothCombinations)
 {
+    // Shift only in the start set and Ctrl only in the stop set, so that a modifier
+    // handed on in the wrong place shows.
     Open();
     ClickRadio(IDC_STOP_AFTER_KEY);
     Focus(IDC_STOP_KEY);
     {
-        HeldModifiers held(true, false, false);
+        HeldModifiers held(false, true, false);
         Release(VK_F6, ReleaseFlags(0x40));
     }
     Focus(IDC_START_KEY);
     {
-        HeldModifiers held(true, true, false);
+        HeldModifiers held(true, false, true);
         Release(VK_F5, ReleaseFlags(0x3F));
     }
     FocusAway();
@@ -396,17 +400,17 @@ TEST_F(OnKeyPage, CreateExecuteStoresTwelveValuesAndHandsOnBothCombinations)
 
     std::unique_ptr<COnKeyExecute> execute = CreateExecute();
     ASSERT_NE(execute, nullptr);
-    EXPECT_EQ(execute->m_keyText, "CTRL+SHIFT+F5");
+    EXPECT_EQ(execute->m_keyText, "ALT+SHIFT+F5");
     EXPECT_EQ(execute->m_keyCode, 116u);
     EXPECT_EQ(execute->m_shift, 0x80u);
-    EXPECT_EQ(execute->m_ctrl, 0x80u);
-    EXPECT_EQ(execute->m_alt, 0u);
+    EXPECT_EQ(execute->m_ctrl, 0u);
+    EXPECT_EQ(execute->m_alt, 0x80u);
     EXPECT_TRUE(execute->m_stopAfterFirst);
     EXPECT_EQ(execute->m_captureCount, 0);
     EXPECT_EQ(execute->m_captureLimit, 0);
     EXPECT_EQ(execute->m_stopKeyCode, 117u);
-    EXPECT_EQ(execute->m_stopShift, 0x80u);
-    EXPECT_EQ(execute->m_stopCtrl, 0u);
+    EXPECT_EQ(execute->m_stopShift, 0u);
+    EXPECT_EQ(execute->m_stopCtrl, 0x80u);
     EXPECT_EQ(execute->m_stopAlt, 0u);
     EXPECT_EQ(execute->m_targetWnd, m_main.Handle());
     EXPECT_EQ(execute->m_settings, m_settings.get());
@@ -418,13 +422,13 @@ TEST_F(OnKeyPage, CreateExecuteStoresTwelveValuesAndHandsOnBothCombinations)
         {"keyCode", 116},
         {"scanCode", ReleaseFlags(0x3F)},
         {"shift", 0x80},
-        {"ctrl", 0x80},
-        {"alt", 0},
+        {"ctrl", 0},
+        {"alt", 0x80},
         {"stopKeyRadio", IDC_STOP_AFTER_FIRST},
         {"stopKeyCode", 117},
         {"stopScanCode", ReleaseFlags(0x40)},
-        {"stopShift", 0x80},
-        {"stopCtrl", 0},
+        {"stopShift", 0},
+        {"stopCtrl", 0x80},
         {"stopAlt", 0},
     };
     for (const Stored& s : stored) {
@@ -438,8 +442,8 @@ TEST_F(OnKeyPage, CreateExecuteStoresTwelveValuesAndHandsOnBothCombinations)
     // The written values bring the same page back at the next start.
     m_page->DestroyWindow();
     COnKeyDlg& again = Open();
-    EXPECT_EQ(StartBox(), "CTRL+SHIFT+F5");
-    EXPECT_EQ(StopBox(), "SHIFT+F6");
+    EXPECT_EQ(StartBox(), "ALT+SHIFT+F5");
+    EXPECT_EQ(StopBox(), "CTRL+F6");
     EXPECT_EQ(CheckedRadio(), IDC_STOP_AFTER_FIRST);
     EXPECT_FALSE(StopBoxEnabled());
     EXPECT_EQ(again.m_stopKeyCode, 117u);

@@ -51,10 +51,12 @@ protected:
         UseNoHook();
     }
 
+    // Start ALT+SHIFT+F5, stop CTRL+F6: Shift only in the start set and Ctrl only in the
+    // stop set, so a modifier handed on in the wrong place shows.
     std::unique_ptr<COnKeyExecute> MakeOnKey(const char* keyText, BOOL stopAfterFirst, int captureLimit = 0)
     {
-        return std::make_unique<COnKeyExecute>(keyText, VK_F5, 0x80, 0x80, 0, stopAfterFirst, captureLimit,
-                                               VK_F6, 0, 0, 0x80, m_main.Handle(), nullptr);
+        return std::make_unique<COnKeyExecute>(keyText, VK_F5, 0x80, 0, 0x80, stopAfterFirst, captureLimit,
+                                               VK_F6, 0, 0x80, 0, m_main.Handle(), nullptr);
     }
 
     COnKeyWizardDlg* ShownPage() const
@@ -94,8 +96,9 @@ TEST_F(TriggerSession, KeyStartPutsThePageUpAndArmsBothCombinations)
     EXPECT_EQ(execute->m_captureCount, 1);
 
     ASSERT_EQ(HookCalls().size(), 1u) << Describe(HookCalls());
-    const std::vector<DWORD> expected = {static_cast<DWORD>(HandleToLong(m_main.Handle())), VK_F5, 0x80, 0x80, 0,
-                                         VK_F6, 0, 0, 0x80};
+    // Window, start key, Shift, Ctrl, Alt, stop key, stop Shift, stop Ctrl, stop Alt.
+    const std::vector<DWORD> expected = {static_cast<DWORD>(HandleToLong(m_main.Handle())), VK_F5, 0x80, 0, 0x80,
+                                         VK_F6, 0, 0x80, 0};
     EXPECT_EQ(HookCalls()[0].name, "attachKeyCapture");
     EXPECT_EQ(HookCalls()[0].args, expected);
     EXPECT_TRUE(ReceivedAfterPumping().empty()) << "the first capture comes from the user";
