@@ -41,6 +41,20 @@ void ExpectPatternFile(const std::string& path, int width, int height)
 class BitmapExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override { outputtest::MakePatternBitmap(m_image, 21, 13); }
+
+    // The system error of the file exception that one image's Output raises; 0 if none.
+    LONG OutputError(CBitmapExecute& output)
+    {
+        try {
+            output.Output(&m_image);
+        } catch (CFileException* e) {
+            const LONG error = e->m_lOsError;
+            e->Delete();
+            return error;
+        }
+        return 0;
+    }
+
     ScratchFolder m_folder{"kvor_bitmap_output"};
     CBitmap m_image;
 };
@@ -93,14 +107,7 @@ TEST_F(BitmapExecuteTest, FailedMoveThrowsAndWritesNothing)
     CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
     EXPECT_EQ(0, output.Output(&m_image));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        LONG error = 0;
-        try {
-            output.Output(&m_image);
-        } catch (CFileException* e) {
-            error = e->m_lOsError;
-            e->Delete();
-        }
-        EXPECT_EQ(ERROR_ALREADY_EXISTS, error) << "attempt " << attempt;
+        EXPECT_EQ(ERROR_ALREADY_EXISTS, OutputError(output)) << "attempt " << attempt;
         EXPECT_EQ(1, output.m_count);
         EXPECT_EQ((std::vector<std::string>{"test.bmp", "test0001.bmp"}), m_folder.Files());
     }
@@ -121,13 +128,7 @@ TEST_F(BitmapExecuteTest, MissingFolder)
     ASSERT_EQ(1u, watcher.Boxes().size());
     EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
     EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find(name)) << watcher.Boxes()[0].text;
-    LONG error = 0;
-    try {
-        output.Output(&m_image);
-    } catch (CFileException* e) {
-        error = e->m_lOsError;
-        e->Delete();
-    }
+    const LONG error = OutputError(output);
     EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
     EXPECT_EQ(1, output.m_count);
 }
@@ -148,14 +149,7 @@ TEST_F(BitmapExecuteTest, FolderNameIsNeverMoved)
         PumpFor(50);
         EXPECT_EQ(1u, watcher.Boxes().size());
         for (int attempt = 0; attempt < 2; ++attempt) {
-            LONG error = 0;
-            try {
-                output.Output(&m_image);
-            } catch (CFileException* e) {
-                error = e->m_lOsError;
-                e->Delete();
-            }
-            EXPECT_EQ(ERROR_ACCESS_DENIED, error) << "attempt " << attempt;
+            EXPECT_EQ(ERROR_ACCESS_DENIED, OutputError(output)) << "attempt " << attempt;
             EXPECT_EQ(1, output.m_count);
         }
     }
