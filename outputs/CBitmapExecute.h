@@ -9,8 +9,9 @@ class CBitmapExecute : public CToExecute
 public:
     CBitmapExecute(CString fileName, CRegSettings* settings);
 
-    // 1 when the file could not be written (the user is told), else 0. Throws the class library's
-    // CFileException* when the session's first file cannot be moved to its number.
+    // 1 when the file could not be written (the user is told), else 0. Throws the
+    // class library's CFileException* when the session's first file cannot be moved
+    // to its number.
     int Output(CBitmap* image) override;
 
     CString m_fullName;

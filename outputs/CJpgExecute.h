@@ -8,8 +8,9 @@ class CJpgExecute : public CToExecute
 public:
     CJpgExecute(CString fileName, CRegSettings* settings);
 
-    // 1 when the file was written completely, else 0 (the user is told). Throws the class library's
-    // CFileException* when the session's first file cannot be moved to its number.
+    // 1 when the file was written completely, else 0 (the user is told). Throws the
+    // class library's CFileException* when the session's first file cannot be moved
+    // to its number.
     int Output(CBitmap* image) override;
 
     CString m_fullName;
