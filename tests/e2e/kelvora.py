@@ -54,6 +54,18 @@ Module functions
                                         press(START_KEYS) / press(STOP_KEYS) press them
     WIZARD_TITLE, wizard_exists(), wait_session_end(timeout=10)
                                         the wizard container that a capture session opens
+    activate_wizard()                   click the wizard's caption and wait until it is in front
+                                        (with the main dialog hidden nothing of the program is
+                                        active, and the wizard takes no activation by itself)
+    message_boxes(app_title=MAIN_TITLE) titles of the visible dialogs other than the main dialog
+                                        and the wizard: the program's message boxes
+    box_texts(title) -> [str]           the texts of a box's controls
+    close_box(app_title=MAIN_TITLE, timeout=10) -> str
+                                        wait for the one box, close it, return its texts joined
+    KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
+                                        .rect, .lines(), .has(event), .wait_for(event, what),
+                                        .bring_to_front(move_first), .used_before(), .stop();
+                                        read_lines(path) reads such a log
     ScratchFolder                       unittest.TestCase base: a fresh folder .out per test,
                                         .path(leaf) inside it, .files() its sorted names
     Pattern(x, y, w, h)                 context manager: wintool's test pattern window;
@@ -373,6 +385,33 @@ def wait_session_end(timeout=10):
     wait_until(lambda: not wizard_exists(), timeout, "the end of the session")
 
 
+def activate_wizard():
+    """Clicks the wizard's caption: with the main dialog hidden no window of the program is
+    active, and the wizard takes no activation by itself; the click gives it the keys."""
+    left, top, right, _ = find_window(WIZARD_TITLE)[2]
+    click_at((left + right) // 2, top + 6)
+    wait_until(lambda: foreground()[2] == WIZARD_TITLE, 5, "the wizard active")
+
+
+def message_boxes(app_title=MAIN_TITLE):
+    """Titles of the visible dialogs other than the main dialog and the wizard: message boxes."""
+    return [w.title for w in windows()
+            if w.visible and w.cls == "#32770" and w.title not in (app_title, WIZARD_TITLE)]
+
+
+def box_texts(title):
+    return [child.text for child in children(title)]
+
+
+def close_box(app_title=MAIN_TITLE, timeout=10):
+    """Waits for the one message box, closes it and returns its texts joined."""
+    box = wait_until(lambda: message_boxes(app_title), timeout, "a message box")[0]
+    text = "\n".join(box_texts(box))
+    wintool("close", box)
+    wait_until(lambda: not message_boxes(app_title), 5, "the box closed")
+    return text
+
+
 def control_rect(title, cid):
     return tuple(int(v) for v in wintool("rect", title, cid).split())
 
@@ -545,6 +584,56 @@ def _end(proc, title):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait(5)
+
+
+KEY_LOG = "Kelvora key log"
+
+
+def read_lines(path):
+    """The lines of a key log; none before the log exists."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return f.read().split("\n")
+
+
+class KeyLog:
+    """keylog.exe logging the keys its window gets into `path` ("down <vk>", "up <vk>",
+    "sysdown <vk>", "sysup <vk>"); .rect is its window."""
+
+    def __init__(self, path):
+        self.path = path
+        self.proc = subprocess.Popen([WINE, bin_path("keylog.exe"), _winpath(path)], stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "ready 0" in read_lines(path), 10, "the key log started")
+        _, _, self.rect = find_window(KEY_LOG)
+
+    def lines(self):
+        return read_lines(self.path)
+
+    def has(self, event):
+        return event in self.lines()
+
+    def wait_for(self, event, what, timeout=5):
+        wait_until(lambda: self.has(event), timeout, what)
+
+    def bring_to_front(self, move_first):
+        """Clicks the log's centre; with move_first the pointer first moves inside the log,
+        so that its thread takes an input message of this moment before the click."""
+        x, y = _centre(self.rect)
+        if move_first:
+            move_to(x + 20, y + 20)
+        click_at(x, y)
+        wait_until(lambda: foreground()[2] == KEY_LOG, 5, "the key log in front")
+
+    def used_before(self):
+        """Clicks the log and types into it: a program the user worked in."""
+        self.bring_to_front(move_first=False)
+        key("a")
+        self.wait_for(f"up {ord('A')}", "the first key in the key log")
+
+    def stop(self):
+        _end(self.proc, KEY_LOG)
 
 
 _started = []

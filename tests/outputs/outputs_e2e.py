@@ -30,20 +30,6 @@ def post(app, message):
     outtool("post", app.title, hex(message))
 
 
-def visible_titles():
-    return [(w.cls, w.title) for w in kelvora.windows() if w.visible]
-
-
-def message_boxes(app_title):
-    """Visible dialogs other than the main dialog and the wizard: message boxes."""
-    return [title for cls, title in visible_titles()
-            if cls == "#32770" and title not in (app_title, kelvora.WIZARD_TITLE)]
-
-
-def box_texts(title):
-    return [child.text for child in kelvora.children(title)]
-
-
 def bmp_header(path):
     data = open(path, "rb").read(54)
     return {"type": data[:2], "size": int.from_bytes(data[2:6], "little"),
@@ -97,8 +83,8 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
             app.select_combo(1005, BITMAP)
             self.assertEqual(app.text(FILE_NAME), "")
             app.click(IDOK)
-            kelvora.wait_until(lambda: "Error" in message_boxes(app.title), 10, "the error box")
-            self.assertIn("Please enter a file name!", box_texts("Error"))
+            kelvora.wait_until(lambda: "Error" in kelvora.message_boxes(app.title), 10, "the error box")
+            self.assertIn("Please enter a file name!", kelvora.box_texts("Error"))
             self.assertFalse(kelvora.wizard_exists(), "no session starts")
             self.assertTrue(kelvora.find_window(app.title)[1], "the main dialog stays visible")
             values = kelvora.reg_values()
@@ -107,17 +93,17 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
             for name in ("lastToSelection", "fileName", "mouse", "hide"):
                 self.assertNotIn(name, values)
             kelvora.key("Return")
-            kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
+            kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box closed")
             self.assertTrue(app.running())
 
     def test_missing_folder_writes_nothing_and_the_next_session_works(self):
         with kelvora.Kelvora(self.preset(BITMAP, "no such folder/x.bmp")) as app:
             app.click(IDOK)
-            box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
-            self.assertIn(kelvora.winpath(self.path("no such folder/x.bmp")), "\n".join(box_texts(box)))
+            box = kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "the stop box")[0]
+            self.assertIn(kelvora.winpath(self.path("no such folder/x.bmp")), "\n".join(kelvora.box_texts(box)))
             kelvora.wintool("close", box)
             app.wait_session_back()
-            self.assertEqual(message_boxes(app.title), [], "one box for the one image")
+            self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
             self.assertEqual(self.files(), [])
             self.assertTrue(app.running())
             app.type_text(FILE_NAME, kelvora.winpath(self.path("next.bmp")))
@@ -154,9 +140,9 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
             post(app, WM_CAPTURE_NOW)
             kelvora.wait_file(self.path("base.bmp"))
             post(app, WM_CAPTURE_NOW)
-            box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
+            box = kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "the stop box")[0]
             kelvora.wintool("close", box)
-            kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
+            kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box closed")
             post(app, WM_STOP_SESSION)
             app.wait_session_back()
             self.assertTrue(app.running())
@@ -219,11 +205,11 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
             self.assertEqual(holder.stdout.readline().strip(), "held")
             with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
                 app.click(IDOK)
-                box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "the stop box")[0]
-                self.assertIn("clipboard", "\n".join(box_texts(box)))
+                box = kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "the stop box")[0]
+                self.assertIn("clipboard", "\n".join(kelvora.box_texts(box)))
                 kelvora.wintool("close", box)
                 app.wait_session_back()
-                self.assertEqual(message_boxes(app.title), [], "one box for the one image")
+                self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
                 self.assertTrue(app.running())
         finally:
             holder.stdin.close()

@@ -12,21 +12,6 @@ IDOK = 1
 FILE_NAME = 1018
 
 
-def message_boxes(app_title):
-    """Visible dialogs other than the main dialog and the wizard: message boxes."""
-    return [w.title for w in kelvora.windows()
-            if w.visible and w.cls == "#32770" and w.title not in (app_title, kelvora.WIZARD_TITLE)]
-
-
-def close_box(app):
-    """Waits for the one message box, closes it and returns its texts joined."""
-    box = kelvora.wait_until(lambda: message_boxes(app.title), 10, "a stop box")[0]
-    text = "\n".join(child.text for child in kelvora.children(box))
-    kelvora.wintool("close", box)
-    kelvora.wait_until(lambda: not message_boxes(app.title), 5, "the box closed")
-    return text
-
-
 class WriteFailures(kelvora.ScratchFolder):
     def preset(self, file_name, **values):
         registry = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE, "lastToSelection": BITMAP,
@@ -44,17 +29,17 @@ class WriteFailures(kelvora.ScratchFolder):
             self.assertEqual(holder.stdout.readline().strip(), "held")
             with kelvora.Kelvora(self.preset(kelvora.winpath(held))) as app:
                 app.click(IDOK)
-                text = close_box(app)
+                text = kelvora.close_box(app.title)
                 self.assertIn(kelvora.winpath(held), text, "the box names the file")
                 # The immediate trigger ends its session after the image as after a success.
                 app.wait_session_back()
-                self.assertEqual(message_boxes(app.title), [], "one box for the one image")
+                self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
 
                 app.type_text(FILE_NAME, kelvora.winpath(self.path("free.bmp")))
                 app.click(IDOK)
                 kelvora.wait_file(self.path("free.bmp"))
                 app.wait_session_back()
-                self.assertEqual(message_boxes(app.title), [])
+                self.assertEqual(kelvora.message_boxes(app.title), [])
                 self.assertTrue(app.running())
         finally:
             holder.stdin.close()
@@ -76,10 +61,10 @@ class WriteFailures(kelvora.ScratchFolder):
             kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
             for image in range(1, 4):
                 kelvora.press(kelvora.START_KEYS)
-                kelvora.wait_until(lambda: message_boxes(app.title) or self.files() != ["Pictures"], 10,
+                kelvora.wait_until(lambda: kelvora.message_boxes(app.title) or self.files() != ["Pictures"], 10,
                                    f"a stop box for image {image}")
                 self.assertEqual(self.files(), ["Pictures"], f"after image {image}")
-                text = close_box(app)
+                text = kelvora.close_box(app.title)
                 if image == 1:
                     # The first image is written to the plain name, which fails; later
                     # images fail at the move as a failed move does.

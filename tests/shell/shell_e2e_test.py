@@ -266,10 +266,7 @@ class Sessions(kelvora.ScratchFolder):
             self.assertEqual(kelvora.reg_get("hide"), 1)
             self.assertEqual(kelvora.reg_get("mouse"), 0)
 
-            # With the dialog hidden no window here is active, and the wizard does not
-            # take the activation: a click on its caption makes it the window with the keys.
-            kelvora.click_at((wizard[0] + wizard[2]) // 2, wizard[1] + 6)
-            kelvora.wait_until(lambda: kelvora.foreground()[2] == WIZARD, 5, "the wizard active")
+            kelvora.activate_wizard()
             kelvora.key("Print")  # the default start combination
             kelvora.wait_file(target)
             kelvora.wait_until(lambda: kelvora.find_window(TITLE)[1], 10, "the main dialog shown again")

@@ -265,11 +265,7 @@ class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
             app.click(IDOK)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
             time.sleep(0.5)
-            # With the main dialog hidden no window here is active, and the wizard does not
-            # take the activation: a click on its caption makes it the window with the keys.
-            container = kelvora.find_window(WIZARD)[2]
-            kelvora.click_at((container[0] + container[2]) // 2, container[1] + 6)
-            kelvora.wait_until(lambda: kelvora.foreground()[2] == WIZARD, 5, "the wizard active")
+            kelvora.activate_wizard()
             kelvora.press(kelvora.START_KEYS)  # the selection begins: the mouse hook is armed
             # The area's page replaces the key trigger's page with its Capture button.
             kelvora.wait_until(lambda: kelvora.wintool("rect", WIZARD, IDC_WIZARD_CAPTURE, check=False) is None, 5,

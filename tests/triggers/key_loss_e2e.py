@@ -17,58 +17,9 @@ import subprocess
 
 import kelvora
 
-KEY_LOG = "Kelvora key log"
 PLAIN_WINDOW = "Kelvora plain window"
 
 VK_TAB, VK_RETURN, VK_SHIFT, VK_ESCAPE, VK_SNAPSHOT, VK_F5 = 9, 13, 16, 27, 44, 116
-
-
-def read_log(path):
-    with open(path) as f:
-        return f.read().split("\n")
-
-
-def centre(rect):
-    left, top, right, bottom = rect
-    return (left + right) // 2, (top + bottom) // 2
-
-
-class KeyLog:
-    """keylog.exe writing to `path`; .rect is its window."""
-
-    def __init__(self, path):
-        self.path = path
-        self.proc = subprocess.Popen([kelvora.WINE, kelvora.bin_path("keylog.exe"), kelvora.winpath(path)],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        _, _, self.rect = kelvora.find_window(KEY_LOG)
-
-    def lines(self):
-        return read_log(self.path)
-
-    def has(self, event):
-        return event in self.lines()
-
-    def wait_for(self, event, what):
-        kelvora.wait_until(lambda: self.has(event), 5, what)
-
-    def bring_to_front(self, move_first):
-        """Clicks the log's centre; with move_first the pointer first moves inside the log,
-        so that its thread takes an input message of this moment before the click."""
-        x, y = centre(self.rect)
-        if move_first:
-            kelvora.move_to(x + 20, y + 20)
-        kelvora.click_at(x, y)
-        kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
-
-    def used_before(self):
-        """Clicks the log and types into it: a program the user worked in."""
-        self.bring_to_front(move_first=False)
-        kelvora.key("a")
-        self.wait_for(f"up {ord('A')}", "the first key in the key log")
-
-    def stop(self):
-        kelvora.stop_wintool(self.proc, KEY_LOG)
 
 
 class PlainWindow:
@@ -87,7 +38,7 @@ class PlainWindow:
 
 class KeyLossEndToEnd(kelvora.ScratchFolder):
     def key_log(self):
-        log = KeyLog(self.path("keys.log"))
+        log = kelvora.KeyLog(self.path("keys.log"))
         self.addCleanup(log.stop)
         return log
 
@@ -116,7 +67,7 @@ class KeyLossEndToEnd(kelvora.ScratchFolder):
         """Uses a fresh key log, starts `other` (a context manager), brings the log back to
         the front without moving the pointer and types B and Escape; returns those of
         them that reached the log, once a key typed after `other` has ended has."""
-        log = KeyLog(self.path(f"{name.split()[0]}.log"))
+        log = kelvora.KeyLog(self.path(f"{name.split()[0]}.log"))
         try:
             log.used_before()
             with other():
@@ -132,8 +83,10 @@ class KeyLossEndToEnd(kelvora.ScratchFolder):
         return [e for e in events if e in (f"down {ord('B')}", f"down {VK_ESCAPE}")]
 
     def test_wine_limit_a_window_shown_later_keeps_the_keys_of_one_used_before(self):
-        """The loss of the issue, shown to be Wine's: kvor.exe loses the same keys as a
-        window with no hook, and they come back once it has ended."""
+        """Keys typed into a program used before kvor.exe started, after clicking it
+        without moving the pointer, are lost by Wine and not by the program: kvor.exe
+        loses exactly the keys that a window with no hook loses, and the program used
+        before reads its keys again once the other has ended."""
         if self.keys_arriving_while(PlainWindow, "plain window"):
             self.skipTest("this Wine passes the keys on to the key log: the limit noted in README no longer holds")
         self.assertEqual(self.keys_arriving_while(kelvora.Kelvora, "kvor.exe"), [],

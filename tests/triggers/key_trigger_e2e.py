@@ -3,7 +3,6 @@ Wine, driven by real key presses and clicks: combinations entered in the page an
 restored after a restart, sessions that number their files, keys swallowed from the
 focused program, the wizard page's buttons, and the refusal without a start key."""
 import os
-import subprocess
 import time
 
 from PIL import Image
@@ -12,7 +11,6 @@ import kelvora
 from kelvora import AREA, BITMAP, IMMEDIATE, ON_KEY, WHOLE_SCREEN
 
 WIZARD = kelvora.WIZARD_TITLE
-KEY_LOG = "Kelvora key log"
 
 IDOK = 1
 IDC_HOW_COMBO = 1004
@@ -45,11 +43,6 @@ def stop_box_text(app):
         if child.rect == rect and child.cls == "Edit":
             return child.text
     raise AssertionError("stop box vanished")
-
-
-def read_lines(path):
-    with open(path) as f:
-        return f.read().split("\n")
 
 
 def wizard_visible():
@@ -177,23 +170,19 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
         with kelvora.Kelvora(self.key_session()) as app:
             app.click(IDOK)
             wait_session_started()
-            logger = subprocess.Popen([kelvora.WINE, kelvora.bin_path("keylog.exe"), kelvora.winpath(log)],
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+            logger = kelvora.KeyLog(log)
             try:
-                _, _, rect = kelvora.find_window(KEY_LOG)
-                kelvora.click_rect(rect)
-                kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5, "the key log in front")
+                logger.bring_to_front(move_first=False)
                 kelvora.key("x")
                 kelvora.press(kelvora.START_KEYS)
                 kelvora.wait_file(self.base)
                 kelvora.key("y", "F5")
                 kelvora.press(kelvora.STOP_KEYS)
                 kelvora.wait_session_end()
-                kelvora.wait_until(lambda: f"up {VK_F5}" in read_lines(log), 5, "the plain F5 in the key log")
+                logger.wait_for(f"up {VK_F5}", "the plain F5 in the key log")
             finally:
-                kelvora.stop_wintool(logger, KEY_LOG)
-            events = read_lines(log)
+                logger.stop()
+            events = kelvora.read_lines(log)
             for letter in "XY":
                 self.assertIn(f"down {ord(letter)}", events)
                 self.assertIn(f"up {ord(letter)}", events)

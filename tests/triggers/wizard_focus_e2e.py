@@ -2,34 +2,21 @@
 real kvor.exe and hook.dll under Wine, another program (the key log) stays in front
 with its focus when a key session starts and after each capture, and a Space typed
 there reaches that program instead of pressing a button of the wizard."""
-import os
-import subprocess
-
 import kelvora
 from kelvora import ACTIVE_WINDOW, BITMAP
 
-KEY_LOG = "Kelvora key log"
+KEY_LOG = kelvora.KEY_LOG
 WIZARD = kelvora.WIZARD_TITLE
 IDOK = 1
 IDC_WIZARD_CAPTURE = 1030
 VK_SPACE = 32
 
 
-def read_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return f.read().split("\n")
-
-
 class WizardFocusEndToEnd(kelvora.ScratchFolder):
     def start_key_log(self, log):
-        logger = subprocess.Popen([kelvora.WINE, kelvora.bin_path("keylog.exe"), kelvora.winpath(log)],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(kelvora.stop_wintool, logger, KEY_LOG)
-        kelvora.wait_until(lambda: "ready 0" in read_lines(log), 10, "the key log started")
-        _, _, rect = kelvora.find_window(KEY_LOG)
-        return rect
+        logger = kelvora.KeyLog(log)
+        self.addCleanup(logger.stop)
+        return logger.rect
 
     def assert_key_log_keeps_the_keyboard(self, when):
         self.assertEqual(kelvora.foreground()[2], KEY_LOG, f"the key log is no longer in front {when}")
@@ -43,9 +30,9 @@ class WizardFocusEndToEnd(kelvora.ScratchFolder):
 
     def type_space(self, log, when):
         """Space over the key log: it must arrive there, not at a button of the wizard."""
-        before = read_lines(log).count(f"up {VK_SPACE}")
+        before = kelvora.read_lines(log).count(f"up {VK_SPACE}")
         kelvora.key("space")
-        kelvora.wait_until(lambda: read_lines(log).count(f"up {VK_SPACE}") > before, 5,
+        kelvora.wait_until(lambda: kelvora.read_lines(log).count(f"up {VK_SPACE}") > before, 5,
                            f"Space in the key log {when}")
 
     def test_session_start_and_captures_leave_the_program_in_front_its_keyboard(self):
