@@ -13,8 +13,8 @@
 
 namespace {
 
-// Wine's desktop process opens the clipboard briefly after each change to offer it
-// to X; wait (pumping) until it is free.
+// The test's own reads: Wine's desktop process (after each change, to offer it to X)
+// and the programs started below open the clipboard briefly; wait (pumping) until it is free.
 bool OpenClipboardWhenFree(HWND owner)
 {
     const DWORD start = GetTickCount();

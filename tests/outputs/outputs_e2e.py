@@ -1,7 +1,8 @@
 """The bitmap and clipboard outputs with the real kvor.exe under Wine: .bmp files
 read back by Pillow and compared with the screen pixel for pixel, the refused empty
 file name, a folder that does not exist, numbered files of a key session and the
-failed move, and the clipboard as other programs (Windows and X) see it."""
+failed move, and the clipboard as other programs (Windows and X) see it, also
+with another program that keeps reading it."""
 import contextlib
 import os
 import shutil
