@@ -22,6 +22,16 @@ HPALETTE CopyOfDefaultPalette()
     return CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
 }
 
+// Opens the clipboard for owner, trying again for a moment while another program holds it.
+bool OpenClipboardPatiently(CWnd* owner)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (owner->OpenClipboard()) return true;
+        if (attempt == CClipboardExecute::kOpenTries) return false;
+        Sleep(CClipboardExecute::kOpenRetryPauseMs);
+    }
+}
+
 } // namespace
 
 CClipboardExecute::CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings)
@@ -31,7 +41,7 @@ CClipboardExecute::CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings)
 
 int CClipboardExecute::Output(CBitmap* image)
 {
-    if (!m_ownerWnd->OpenClipboard()) {
+    if (!OpenClipboardPatiently(m_ownerWnd)) {
         ReportClipboardWriteFailure(GetLastError());
         return 0;
     }

@@ -11,10 +11,18 @@ public:
     // ownerWnd (the clipboard page, lent) opens the clipboard and owns it afterwards.
     CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings);
 
-    // 1 when the image reached the clipboard; 0 when the clipboard could not be
-    // opened or no image data could be made (the earlier contents then stay, and
-    // the user is told once the clipboard is closed again).
+    // 1 when the image reached the clipboard; 0 when another program kept the
+    // clipboard open through every try below or no image data could be made (the
+    // earlier contents then stay, and the user is told once the clipboard is closed
+    // again).
     int Output(CBitmap* image) override;
+
+    // Other programs (clipboard histories, remote-desktop sync, Wine's desktop) open
+    // the clipboard for a few milliseconds after each change. Output tries this many
+    // times, this far apart, before it gives up. It handles no messages meanwhile, so
+    // that no other capture step runs inside this one.
+    static constexpr int kOpenTries = 10;
+    static constexpr DWORD kOpenRetryPauseMs = 25;
 
     CWnd* m_ownerWnd;
 };

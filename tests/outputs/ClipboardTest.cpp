@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
+#include <memory>
+#include <string>
 
 namespace {
 
-// Wine's desktop process opens the clipboard briefly after each change to offer it
-// to X; wait (pumping) until it is free.
+// The test's own reads: Wine's desktop process (after each change, to offer it to X)
+// and the programs started below open the clipboard briefly; wait (pumping) until it is free.
 bool OpenClipboardWhenFree(HWND owner)
 {
     const DWORD start = GetTickCount();
@@ -26,10 +27,73 @@ bool OpenClipboardWhenFree(HWND owner)
     return true;
 }
 
-void WaitUntilClipboardFree()
-{
-    if (OpenClipboardWhenFree(nullptr)) CloseClipboard();
-}
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+// outtool.exe (built beside this test) running as a second process: another program
+// that opens the clipboard. Ended by closing its stdin, or when its command is done.
+class OutTool {
+public:
+    explicit OutTool(const std::string& arguments)
+    {
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string dir(path);
+        dir.erase(dir.find_last_of('\\') + 1);
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE readEnd = nullptr, writeEnd = nullptr;
+        if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return;
+        UniqueHandle childStdin(readEnd); // the child has its own copy once it is started
+        m_stdin.reset(writeEnd);
+        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = readEnd;
+        std::string commandLine = "\"" + dir + "outtool.exe\" " + arguments;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
+            return;
+        CloseHandle(info.hThread);
+        m_process.reset(info.hProcess);
+        m_id = info.dwProcessId;
+    }
+    ~OutTool()
+    {
+        m_stdin.reset();
+        if (m_process && WaitForSingleObject(m_process.get(), 10000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.get(), 3);
+    }
+    OutTool(const OutTool&) = delete;
+    OutTool& operator=(const OutTool&) = delete;
+
+    bool Started() const { return m_process != nullptr; }
+
+    // Whether a window of this process has the clipboard open now.
+    bool HoldsClipboard() const
+    {
+        DWORD holder = 0;
+        HWND open = GetOpenClipboardWindow();
+        return open && GetWindowThreadProcessId(open, &holder) && holder == m_id;
+    }
+
+    // Returns once the process holds the clipboard; false if it does not within 10 s.
+    // Pumps meanwhile: a Wine program that opens the clipboard first sends a message to
+    // the clipboard owner's window, which may be ours, and waits for the answer.
+    bool WaitUntilHolding() const
+    {
+        return kelvora_test::PumpUntil([this] { return HoldsClipboard(); }, 10000);
+    }
+
+    bool WaitForEnd() const { return WaitForSingleObject(m_process.get(), 10000) == WAIT_OBJECT_0; }
+
+private:
+    UniqueHandle m_stdin;
+    UniqueHandle m_process;
+    DWORD m_id = 0;
+};
 
 // Our own window for putting text on the clipboard, as another program would.
 class TextOwner {
@@ -129,7 +193,6 @@ protected:
         ASSERT_NE(nullptr, m_executor);
         m_text.Put("before the capture");
         ASSERT_EQ("before the capture", ClipboardText());
-        WaitUntilClipboardFree();
     }
     void TearDown() override
     {
@@ -198,7 +261,6 @@ TEST_F(ClipboardTest, DibDepthFollowsTheImage)
     for (const auto& [bitmapBits, dibBits] : cases) {
         CBitmap image;
         ASSERT_TRUE(image.Attach(CreateBitmap(5, 3, 1, bitmapBits, nullptr)));
-        WaitUntilClipboardFree();
         ASSERT_EQ(1, m_executor->Output(&image));
         const ClipboardDib dib = ReadClipboardDib();
         EXPECT_EQ(dibBits, dib.header.biBitCount) << bitmapBits;
@@ -212,39 +274,51 @@ TEST_F(ClipboardTest, LastCaptureOfTheSessionWins)
     outputtest::MakePatternBitmap(first, 4, 4);
     outputtest::MakePatternBitmap(second, 7, 5);
     ASSERT_EQ(1, m_executor->Output(&first));
-    WaitUntilClipboardFree();
     ASSERT_EQ(1, m_executor->Output(&second));
     const ClipboardDib dib = ReadClipboardDib();
     EXPECT_EQ(7, dib.header.biWidth);
     EXPECT_EQ(Pattern(7, 5), dib.pixels);
 }
 
+// How long the output keeps trying for a clipboard that another program holds.
+constexpr DWORD kPatienceMs = (CClipboardExecute::kOpenTries - 1) * CClipboardExecute::kOpenRetryPauseMs;
+
+TEST_F(ClipboardTest, ReachesTheClipboardBesideAProgramThatKeepsReadingIt)
+{
+    // Holds the clipboard for a third of the output's patience each time, and lets go as long.
+    const std::string timing = std::to_string(kPatienceMs / 3);
+    OutTool reader("reader " + timing + " " + timing);
+    ASSERT_TRUE(reader.Started());
+    MessageBoxWatcher watcher;
+    const std::pair<int, int> sizes[] = {{23, 9}, {7, 5}, {31, 17}, {4, 4}, {12, 30}};
+    for (const auto& [width, height] : sizes) {
+        CBitmap image;
+        outputtest::MakePatternBitmap(image, width, height);
+        // Each capture comes while the reader has the clipboard open.
+        ASSERT_TRUE(reader.WaitUntilHolding());
+        EXPECT_EQ(1, m_executor->Output(&image)) << width << "x" << height;
+        const ClipboardDib dib = ReadClipboardDib();
+        EXPECT_EQ(width, dib.header.biWidth);
+        EXPECT_EQ(Pattern(width, height), dib.pixels) << width << "x" << height;
+    }
+    PumpFor(50);
+    EXPECT_EQ(0u, watcher.Boxes().size()) << watcher.Boxes().front().text;
+}
+
 TEST_F(ClipboardTest, ClipboardHeldOpenElsewhereStaysUnchanged)
 {
-    HANDLE opened = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        OpenClipboardWhenFree(window);
-        SetEvent(opened);
-        WaitForSingleObject(release, 10000);
-        CloseClipboard();
-        DestroyWindow(window);
-    });
-    WaitForSingleObject(opened, 10000);
+    // Held far longer than the output tries for, then let go: an output that waited
+    // for it would reach the clipboard.
+    OutTool holder("hold " + std::to_string(10 * kPatienceMs));
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(holder.WaitUntilHolding());
     CBitmap image;
     outputtest::MakePatternBitmap(image, 4, 4);
     MessageBoxWatcher watcher;
-    const DWORD start = GetTickCount();
     const int result = m_executor->Output(&image);
-    const DWORD took = GetTickCount() - start;
     PumpFor(50);
-    SetEvent(release);
-    holder.join();
-    CloseHandle(opened);
-    CloseHandle(release);
-    EXPECT_EQ(0, result);
-    EXPECT_LT(took, 2000u) << "Output must not wait for the clipboard";
+    ASSERT_TRUE(holder.WaitForEnd());
+    EXPECT_EQ(0, result) << "the output gives up while the other program holds the clipboard";
     // The user is told, with the system's reason after the blank line.
     ASSERT_EQ(1u, watcher.Boxes().size());
     EXPECT_TRUE(watcher.Boxes()[0].hasIcon);

@@ -1,7 +1,9 @@
 """The bitmap and clipboard outputs with the real kvor.exe under Wine: .bmp files
 read back by Pillow and compared with the screen pixel for pixel, the refused empty
 file name, a folder that does not exist, numbered files of a key session and the
-failed move, and the clipboard as other programs (Windows and X) see it."""
+failed move, and the clipboard as other programs (Windows and X) see it, also
+with another program that keeps reading it."""
+import contextlib
 import os
 import shutil
 import subprocess
@@ -24,6 +26,23 @@ def outtool(*args, check=True):
     if check and result.returncode != 0:
         raise AssertionError(f"outtool {args} exited {result.returncode}: {result.stderr}")
     return result
+
+
+@contextlib.contextmanager
+def lasting_outtool(*args, ready):
+    """A lasting outtool command (hold, reader) as another program beside the test; it
+    has printed `ready` when the block starts and is ended by closing its stdin."""
+    tool = os.path.join(kelvora.BIN, "outtool.exe")
+    proc = subprocess.Popen([kelvora.WINE, tool, *map(str, args)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            text=True)
+    try:
+        if proc.stdout.readline().strip() != ready:
+            raise AssertionError(f"outtool {' '.join(map(str, args))} did not start")
+        yield proc
+    finally:
+        proc.stdin.close()
+        proc.wait(10)
+        proc.stdout.close()
 
 
 def post(app, message):
@@ -198,11 +217,7 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
 
     def test_clipboard_held_open_elsewhere_is_left_alone(self):
         outtool("settext", "kept")
-        tool = os.path.join(kelvora.BIN, "outtool.exe")
-        holder = subprocess.Popen([kelvora.WINE, tool, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True)
-        try:
-            self.assertEqual(holder.stdout.readline().strip(), "held")
+        with lasting_outtool("hold", ready="held"):
             with kelvora.Kelvora(self.preset(CLIPBOARD, None)) as app:
                 app.click(IDOK)
                 box = kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "the stop box")[0]
@@ -211,12 +226,30 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
                 app.wait_session_back()
                 self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
                 self.assertTrue(app.running())
-        finally:
-            holder.stdin.close()
-            holder.wait(10)
         self.assertEqual(outtool("gettext").stdout.strip(), "kept")
         formats = set(kelvora.clipboard_formats()) - {CF_OEMTEXT, CF_UNICODETEXT, 16}
         self.assertEqual(formats, {CF_TEXT})
+
+    def test_every_press_reaches_the_clipboard_beside_a_program_that_keeps_reading_it(self):
+        # The reader holds the clipboard half of the time, each time well within how long
+        # the output keeps trying. The pattern lies between the corners the wizard takes.
+        with kelvora.Pattern(384, 560, 256, 128) as pattern, lasting_outtool("reader", 75, 75, ready="reading"):
+            with kelvora.Kelvora(self.key_session(CLIPBOARD, None)) as app:
+                app.click(IDOK)
+                kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+                for n in range(1, 11):
+                    outtool("settext", f"before press {n}")
+                    kelvora.press(kelvora.START_KEYS)
+                    kelvora.wait_until(lambda: kelvora.message_boxes(app.title)
+                                       or outtool("gettext", check=False).returncode == 2, 10,
+                                       f"press {n}: the image on the clipboard or a box")
+                    boxes = kelvora.message_boxes(app.title)
+                    self.assertEqual(boxes, [], f"press {n}: {[kelvora.box_texts(box) for box in boxes]}")
+                    image = Image.open(kelvora.clipboard_dib(self.path(f"press{n}.bmp")))
+                    self.assertEqual(pattern.mismatches(image.convert("RGB")), [], f"press {n}")
+                kelvora.press(kelvora.STOP_KEYS)
+                app.wait_session_back()
+                self.assertTrue(app.running())
 
     def test_x_clipboard_offers_the_image(self):
         if not shutil.which("xclip"):

@@ -2,8 +2,12 @@
 //
 //   outtool settext TEXT            puts TEXT on the clipboard as CF_TEXT
 //   outtool gettext                 prints the clipboard's CF_TEXT; exit 2 without one
-//   outtool hold                    opens the clipboard, prints "held", keeps it open until
-//                                   its stdin closes, then closes it
+//   outtool hold [MS]               opens the clipboard, prints "held", keeps it open until
+//                                   its stdin closes (or for MS milliseconds), then closes it
+//   outtool reader HOLD_MS GAP_MS   keeps reading the clipboard, as a clipboard history or
+//                                   sync does: opens it, reads its CF_DIB, keeps it open
+//                                   HOLD_MS, lets go for GAP_MS, and so on until its stdin
+//                                   closes; prints "reading" once it first held it
 //   outtool holdfile PATH           opens the existing file PATH with no sharing, prints "held",
 //                                   keeps it open until its stdin closes
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
@@ -18,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -28,6 +34,52 @@ HWND MessageWindow()
 {
     return CreateWindowExA(0, "STATIC", "outtool", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
 }
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+// A hidden window of this process that opens the clipboard, so that others can
+// tell who holds it (GetOpenClipboardWindow).
+class OwnerWindow {
+public:
+    OwnerWindow() : m_hwnd(MessageWindow()) {}
+    ~OwnerWindow() { DestroyWindow(m_hwnd); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    operator HWND() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd;
+};
+
+// Signalled once stdin reaches its end: how a test ends a lasting command.
+class StdinEnd {
+public:
+    StdinEnd() : m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        // The thread keeps a handle of its own: it ends only with stdin, possibly after this object.
+        HANDLE event = nullptr;
+        DuplicateHandle(GetCurrentProcess(), m_event.get(), GetCurrentProcess(), &event, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        std::thread([event = UniqueHandle(event)] {
+            char byte;
+            DWORD read;
+            while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
+            }
+            SetEvent(event.get());
+        }).detach();
+    }
+    StdinEnd(const StdinEnd&) = delete;
+    StdinEnd& operator=(const StdinEnd&) = delete;
+
+    // Waits up to ms milliseconds; true once stdin has ended.
+    bool Wait(DWORD ms) const { return WaitForSingleObject(m_event.get(), ms) == WAIT_OBJECT_0; }
+
+private:
+    UniqueHandle m_event;
+};
 
 bool OpenClipboardWhenFree(HWND owner)
 {
@@ -69,18 +121,33 @@ int GetText()
     return result;
 }
 
-int Hold()
+int Hold(DWORD ms)
 {
-    HWND owner = MessageWindow();
+    OwnerWindow owner;
     if (!OpenClipboardWhenFree(owner)) return kFailed;
     std::printf("held\n");
     std::fflush(stdout);
-    char byte;
-    DWORD read;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
-    }
+    StdinEnd().Wait(ms);
     CloseClipboard();
-    DestroyWindow(owner);
+    return 0;
+}
+
+int Read(DWORD holdMs, DWORD gapMs)
+{
+    OwnerWindow owner;
+    StdinEnd stdinEnd;
+    bool announced = false;
+    do {
+        if (!OpenClipboard(owner)) continue;
+        GetClipboardData(CF_DIB);
+        if (!announced) {
+            std::printf("reading\n");
+            std::fflush(stdout);
+            announced = true;
+        }
+        stdinEnd.Wait(holdMs);
+        CloseClipboard();
+    } while (!stdinEnd.Wait(gapMs));
     return 0;
 }
 
@@ -91,10 +158,7 @@ int HoldFile(const char* path)
     if (file == INVALID_HANDLE_VALUE) return kFailed;
     std::printf("held\n");
     std::fflush(stdout);
-    char byte;
-    DWORD read;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
-    }
+    StdinEnd().Wait(INFINITE);
     CloseHandle(file);
     return 0;
 }
@@ -128,7 +192,9 @@ int main(int argc, char** argv)
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "settext" && argc > 2) return SetText(argv[2]);
     if (cmd == "gettext") return GetText();
-    if (cmd == "hold") return Hold();
+    if (cmd == "hold") return Hold(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : INFINITE);
+    if (cmd == "reader" && argc > 3)
+        return Read(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
     if (cmd == "holdfile" && argc > 2) return HoldFile(argv[2]);
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
