@@ -9,7 +9,7 @@
 #include "app/CWizardContainerDlg.h"
 #include "app/CWizardDlg.h"
 #include "app/MainDialogMath.h"
-#include "app/ModulePath.h"
+#include "framework/ModulePath.h"
 #include "hook/HookMessages.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CBitmapDlg.h"

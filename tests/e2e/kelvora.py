@@ -62,6 +62,9 @@ Module functions
     box_texts(title) -> [str]           the texts of a box's controls
     close_box(app_title=MAIN_TITLE, timeout=10) -> str
                                         wait for the one box, close it, return its texts joined
+    take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
+                                        wait for the one box, close it and wait until it is gone
+                                        (not until no box is up: the next may follow at once)
     KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
                                         .rect, .lines(), .has(event), .wait_for(event, what),
                                         .bring_to_front(move_first), .used_before(), .stop();
@@ -410,6 +413,19 @@ def close_box(app_title=MAIN_TITLE, timeout=10):
     wintool("close", box)
     wait_until(lambda: not message_boxes(app_title), 5, "the box closed")
     return text
+
+
+def take_box(app_title=MAIN_TITLE, timeout=10):
+    """Waits for the one box, closes it and waits until that box is gone; returns its
+    title and the texts of its controls. Boxes that come one after another are taken
+    one at a time this way."""
+    boxes = wait_until(lambda: message_boxes(app_title), timeout, "a message box")
+    if len(boxes) != 1:
+        raise AssertionError(f"more than one box up: {boxes}")
+    texts = box_texts(boxes[0])
+    wintool("close", boxes[0])
+    wintool("gone", boxes[0], 5000)
+    return boxes[0], texts
 
 
 def control_rect(title, cid):

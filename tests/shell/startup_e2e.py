@@ -6,12 +6,18 @@ import shutil
 import subprocess
 
 import kelvora
-from kelvora import BITMAP, WHOLE_SCREEN
+from kelvora import AREA, BITMAP, WHOLE_SCREEN
 
 TITLE = kelvora.MAIN_TITLE
 CAPTURE = 1
 STOP_AFTER_KEY = 1021
+STEPS = (1023, 1024, 1025)  # the placeholders of the step pictures
+AREA_WIDTH = 1012  # an edit of the area page
 MAX_PATH = 260
+# The texts of two boxes' controls, in order: the icon, the button, the message (Wine's
+# text for ERROR_PATH_NOT_FOUND in the first).
+PATH_NOT_FOUND_BOX = ["", "OK", "Path not found.\n"]
+WHOLE_NUMBER_BOX = ["", "OK", "Please enter a whole number."]
 
 
 def main_dialogs():
@@ -80,8 +86,24 @@ class StartUp(kelvora.ScratchFolder):
         length = len(kelvora.winpath(folder))
         if not wine_runs_from(folder):
             self.skipTest(f"Wine starts no program from a folder path of {length} characters")
+        # The area page with fixed dimensions: its width edit can be emptied.
+        registry = dict(self.key_session(), lastWhatSelection=AREA, fixedDimensions=1, width=100, height=100)
         # The harness waits for the dialog titled with the version, "Kelvora 1.4".
-        with kelvora.Kelvora(self.key_session(), folder=folder) as app:
+        with kelvora.Kelvora(registry, folder=folder) as app:
+            self.assertTrue(kelvora.find_window(TITLE)[1])
+            # Wine cannot make such a folder a program's current folder: the program runs in
+            # Wine's Windows folder, where img\ does not exist. So the step pictures, read
+            # from img\ under the current folder, are missing: one box for each.
+            for n in (1, 2, 3):
+                self.assertEqual(kelvora.take_box(),
+                                 (f"Error opening file: img\\STEP{n}.GIF", PATH_NOT_FOUND_BOX))
+            self.assertEqual(kelvora.message_boxes(), [])
+            self.assertEqual([app.state(step)["visible"] for step in STEPS], [True] * 3,
+                             "the placeholders stay where no picture was drawn")
+            # A box of the class library, captioned with the program's name.
+            app.type_text(AREA_WIDTH, "")
+            app.click(CAPTURE)
+            self.assertEqual(kelvora.take_box(), ("kvor", WHOLE_NUMBER_BOX))
             self.assertTrue(app.running())
             with self.subTest("the hooks"):
                 # Wine's SetWindowsHookEx fails with ERROR_INVALID_PARAMETER for a hook
