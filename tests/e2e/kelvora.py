@@ -78,12 +78,13 @@ Module functions
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
-class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None)   context manager
+class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None)   context manager
     registry: None clears HKCU\\Software\\Trevalt\\Kelvora before the start; a dict
     presets it ({'lastToSelection': 'PNG', 'mouse': 1}). omit: any of "kvor.exe",
     "hook.dll", "img" not to copy into the working folder. folder: the working folder
     to use (created with its parents; e.g. one named outside the ANSI code page)
-    instead of a fresh temporary one; removed by .stop() all the same.
+    instead of a fresh temporary one; removed by .stop() all the same. program: the
+    file to copy as kvor.exe instead of the build's (e.g. a copy of another version).
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
@@ -663,11 +664,12 @@ def _stop_leftovers():
 
 
 class Kelvora:
-    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None):
+    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None):
         self.registry = registry
         self.omit = set(omit)
         self.title = title
         self.folder = folder
+        self.program = program
         self.proc = None
         self.workdir = None
 
@@ -702,7 +704,8 @@ class Kelvora:
         _started.append(self)
         for name in ("kvor.exe", "hook.dll"):
             if name not in self.omit:
-                shutil.copy(bin_path(name), self.workdir)
+                source = self.program if name == "kvor.exe" and self.program else bin_path(name)
+                shutil.copy(source, os.path.join(self.workdir, name))
         img = os.path.join(BIN, "img")
         if os.path.isdir(img) and "img" not in self.omit:
             shutil.copytree(img, os.path.join(self.workdir, "img"))
