@@ -9,7 +9,8 @@
 #include "app/CWizardContainerDlg.h"
 #include "app/CWizardDlg.h"
 #include "app/MainDialogMath.h"
-#include "app/ModulePath.h"
+#include "app/RunningProgram.h"
+#include "framework/ModulePath.h"
 #include "hook/HookMessages.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CBitmapDlg.h"
@@ -99,6 +100,8 @@ BEGIN_MESSAGE_MAP(CKelDlg, CDialog)
     ON_MESSAGE(WM_HOOK_BUTTONDOWN, OnHookButtonDown)
     ON_MESSAGE(WM_HOOK_BUTTONUP, OnHookButtonUp)
     ON_MESSAGE(WM_HOOK_MOUSEMOVE, OnHookMove)
+    ON_REGISTERED_MESSAGE(ShowRunningMessage(), OnShowRunning)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CKelDlg::CKelDlg() : CDialog(IDD_KELVORA_DIALOG, nullptr)
@@ -172,6 +175,7 @@ BOOL CKelDlg::OnInitDialog()
     if (CSelectDlg* what = SelectSide(m_whatPage))
         what->OnSelected();
     UpdateData(FALSE);
+    MarkMainWindow(m_hWnd);
     return TRUE;
 }
 
@@ -306,6 +310,26 @@ HCURSOR CKelDlg::OnQueryDragIcon()
 BOOL CKelDlg::OnHelpInfo(HELPINFO*)
 {
     return FALSE;
+}
+
+LRESULT CKelDlg::OnShowRunning(WPARAM, LPARAM)
+{
+    if (m_container) {
+        // Shown as the container shows itself, where it stands. It is no longer hidden,
+        // so the sources leave it out of their drawing again.
+        m_container->m_hidden = FALSE;
+        m_container->ShowOnTop();
+        return 1;
+    }
+    if (IsIconic())
+        ShowWindow(SW_RESTORE);
+    SetForegroundWindow();
+    return 1;
+}
+
+void CKelDlg::OnDestroy()
+{
+    UnmarkMainWindow(m_hWnd);
 }
 
 // ---- capture session ----

@@ -48,6 +48,11 @@ protected:
     LRESULT OnHookButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnHookMove(WPARAM wParam, LPARAM lParam);
 
+    // A second start of the program asks for the window the user should see: the
+    // wizard during a session, shown again if it was hidden, else this dialog in front.
+    LRESULT OnShowRunning(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
     // Stores "mouse" and "hide", creates and shows the container and starts the
     // trigger; takes the three executors.
     void StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to);

@@ -1,5 +1,7 @@
 #include "framework/CWinApp.h"
 
+#include "framework/ModulePath.h"
+
 namespace
 {
 CWinApp* g_app = nullptr;
@@ -14,12 +16,9 @@ CWinApp::CWinApp(LPCSTR appName)
     }
     else
     {
-        char path[MAX_PATH] = "";
-        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-        CString file(path);
-        file = file.Mid(file.ReverseFind('\\') + 1);
-        int dot = file.ReverseFind('.');
-        m_appName = dot < 0 ? file : file.Left(dot);
+        // The wide call: the ANSI one cuts a path of MAX_PATH characters or more and
+        // leaves it without its terminating zero.
+        m_appName = AppNameFromPath(ModuleFileName(nullptr));
     }
 }
 
@@ -48,6 +47,22 @@ HICON CWinApp::LoadIcon(UINT resourceId) const
 HCURSOR CWinApp::LoadCursor(UINT resourceId) const
 {
     return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId));
+}
+
+CString AppNameFromPath(const std::wstring& path)
+{
+    std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    const size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos)
+        name.resize(dot);
+    if (name.empty())
+        return CString();
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return CString();
+    std::string narrow(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &narrow[0], size, nullptr, nullptr);
+    return CString(narrow.c_str());
 }
 
 CWinApp* AfxGetApp()

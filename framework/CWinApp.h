@@ -6,6 +6,8 @@
 
 #include "framework/CWnd.h"
 
+#include <string>
+
 class CWinApp : public CCmdTarget
 {
 public:
@@ -31,6 +33,10 @@ public:
     CString m_appName;
     CWnd* m_pMainWnd = nullptr;
 };
+
+// The application's name from the program's path: the file name without its folder
+// and its extension, in the ANSI code page.
+CString AppNameFromPath(const std::wstring& path);
 
 // The one application object; null before it is constructed (and in programs
 // without one, such as tests).

@@ -83,6 +83,16 @@ private:
     { (UINT)(message), 0, 0, 0, \
       [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { return static_cast<ThisClass*>(target)->memberFxn(wParam, lParam); } },
 
+// A message registered by name (RegisterWindowMessage): LRESULT handler(WPARAM, LPARAM).
+// The number is known only at run time: the map takes it when it is first searched.
+// A number of 0 (the registration failed) would end the map there, so it becomes one
+// that no message has.
+#define ON_REGISTERED_MESSAGE(messageNumber, memberFxn) ON_MESSAGE(AfxRegisteredMessage(messageNumber), memberFxn)
+inline UINT AfxRegisteredMessage(UINT number)
+{
+    return number != 0 ? number : 0xFFFFFFFFu;
+}
+
 // Window messages with their usual handler names and signatures.
 #define ON_WM_PAINT()           { WM_PAINT, 0, 0, 0, AFX_CALL_VOID(OnPaint) },
 #define ON_WM_DESTROY()         { WM_DESTROY, 0, 0, 0, AFX_CALL_VOID(OnDestroy) },

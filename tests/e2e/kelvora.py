@@ -62,6 +62,9 @@ Module functions
     box_texts(title) -> [str]           the texts of a box's controls
     close_box(app_title=MAIN_TITLE, timeout=10) -> str
                                         wait for the one box, close it, return its texts joined
+    take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
+                                        wait for the one box, close it and wait until it is gone
+                                        (not until no box is up: the next may follow at once)
     KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
                                         .rect, .lines(), .has(event), .wait_for(event, what),
                                         .bring_to_front(move_first), .used_before(), .stop();
@@ -75,12 +78,13 @@ Module functions
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
-class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None)   context manager
+class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None)   context manager
     registry: None clears HKCU\\Software\\Trevalt\\Kelvora before the start; a dict
     presets it ({'lastToSelection': 'PNG', 'mouse': 1}). omit: any of "kvor.exe",
     "hook.dll", "img" not to copy into the working folder. folder: the working folder
     to use (created with its parents; e.g. one named outside the ANSI code page)
-    instead of a fresh temporary one; removed by .stop() all the same.
+    instead of a fresh temporary one; removed by .stop() all the same. program: the
+    file to copy as kvor.exe instead of the build's (e.g. a copy of another version).
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
@@ -412,6 +416,19 @@ def close_box(app_title=MAIN_TITLE, timeout=10):
     return text
 
 
+def take_box(app_title=MAIN_TITLE, timeout=10):
+    """Waits for the one box, closes it and waits until that box is gone; returns its
+    title and the texts of its controls. Boxes that come one after another are taken
+    one at a time this way."""
+    boxes = wait_until(lambda: message_boxes(app_title), timeout, "a message box")
+    if len(boxes) != 1:
+        raise AssertionError(f"more than one box up: {boxes}")
+    texts = box_texts(boxes[0])
+    wintool("close", boxes[0])
+    wintool("gone", boxes[0], 5000)
+    return boxes[0], texts
+
+
 def control_rect(title, cid):
     return tuple(int(v) for v in wintool("rect", title, cid).split())
 
@@ -647,11 +664,12 @@ def _stop_leftovers():
 
 
 class Kelvora:
-    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None):
+    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None):
         self.registry = registry
         self.omit = set(omit)
         self.title = title
         self.folder = folder
+        self.program = program
         self.proc = None
         self.workdir = None
 
@@ -686,7 +704,8 @@ class Kelvora:
         _started.append(self)
         for name in ("kvor.exe", "hook.dll"):
             if name not in self.omit:
-                shutil.copy(bin_path(name), self.workdir)
+                source = self.program if name == "kvor.exe" and self.program else bin_path(name)
+                shutil.copy(source, os.path.join(self.workdir, name))
         img = os.path.join(BIN, "img")
         if os.path.isdir(img) and "img" not in self.omit:
             shutil.copytree(img, os.path.join(self.workdir, "img"))

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <string>
 
+#include "framework/Framework.h"
+
 TEST(App, EntryPointRunsTheApplicationObjectAndEndsWithItsExitCode)
 {
     char self[MAX_PATH];
@@ -21,4 +23,23 @@ TEST(App, EntryPointRunsTheApplicationObjectAndEndsWithItsExitCode)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     EXPECT_EQ(code, 107u);
+}
+
+TEST(App, NameIsTheProgramsFileNameWithoutFolderAndExtension)
+{
+    // A folder path longer than MAX_PATH, whose ANSI form the system would cut.
+    const std::wstring deep = L"Z:\\" + std::wstring(MAX_PATH, L'd') + L"\\a-rather-long-folder";
+    const struct
+    {
+        std::wstring path;
+        const char* name;
+    } cases[] = {
+        {deep + L"\\kvor.exe", "kvor"},
+        {L"C:\\Program Files\\Kelvora\\kvor.exe", "kvor"},
+        {L"C:\\some.folder\\program", "program"},
+        {L"C:\\x\\name.with.dots.exe", "name.with.dots"},
+        {L"kvor.exe", "kvor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(static_cast<LPCSTR>(AppNameFromPath(c.path)), c.name) << c.path.size() << " characters";
 }

@@ -6,6 +6,7 @@
 
 #include "app/CHowExecute.h"
 #include "app/CKelDlg.h"
+#include "app/RunningProgram.h"
 #include "app/CToExecute.h"
 #include "app/CWhatExecute.h"
 #include "app/CWizardContainerDlg.h"
@@ -307,6 +308,41 @@ TEST_F(SessionTest, HideOptionHidesTheDialogForTheSessionAndTheContainerStaysOnT
         ASSERT_TRUE(WaitForEnd());
         EXPECT_TRUE(m_dlg.IsWindowVisible()) << "shown again, hide=" << c.hide;
     }
+}
+
+TEST_F(SessionTest, SecondStartShowsTheHiddenWizardWhereItStoodWithoutActivatingIt)
+{
+    m_dlg.SetOptions(TRUE, FALSE);
+    Start(nullptr, nullptr);
+    CWizardContainerDlg* container = m_dlg.Container();
+    RECT before;
+    container->GetWindowRect(&before);
+    // As the key trigger's Hide button hides it.
+    container->m_hidden = TRUE;
+    container->ShowWindow(SW_HIDE);
+
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_TRUE(container->IsWindowVisible());
+    EXPECT_FALSE(container->m_hidden) << "shown, so no longer hidden for the sources";
+    EXPECT_TRUE(container->GetExStyle() & WS_EX_TOPMOST);
+    RECT after;
+    container->GetWindowRect(&after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_NE(GetForegroundWindow(), container->m_hWnd) << "shown without activation";
+    EXPECT_FALSE(m_dlg.IsWindowVisible()) << "the dialog stays hidden for the session";
+    EXPECT_EQ(m_journal, (Journal{"how.Start"}));
+}
+
+TEST_F(SessionTest, SecondStartWithoutASessionFindsTheDialogAndBringsItBack)
+{
+    EXPECT_EQ(FindMarkedMainWindow(), m_dlg.m_hWnd);
+    m_dlg.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(m_dlg.IsIconic());
+
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_FALSE(m_dlg.IsIconic());
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_EQ(GetForegroundWindow(), m_dlg.m_hWnd);
 }
 
 namespace {

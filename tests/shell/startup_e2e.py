@@ -6,22 +6,63 @@ import shutil
 import subprocess
 
 import kelvora
-from kelvora import BITMAP, WHOLE_SCREEN
+from kelvora import AREA, BITMAP, WHOLE_SCREEN
 
 TITLE = kelvora.MAIN_TITLE
+WIZARD = kelvora.WIZARD_TITLE
 CAPTURE = 1
 STOP_AFTER_KEY = 1021
+STEPS = (1023, 1024, 1025)  # the placeholders of the step pictures
+AREA_WIDTH = 1012  # an edit of the area page
+WIZARD_CANCEL, WIZARD_HIDE = 1031, 1032  # buttons of the key trigger's wizard page
 MAX_PATH = 260
+# The title of the copy that other_version() makes.
+OTHER_TITLE = "Kelvora 1.5"
+# The texts of two boxes' controls, in order: the icon, the button, the message (Wine's
+# text for ERROR_PATH_NOT_FOUND in the first).
+PATH_NOT_FOUND_BOX = ["", "OK", "Path not found.\n"]
+WHOLE_NUMBER_BOX = ["", "OK", "Please enter a whole number."]
 
 
 def main_dialogs():
     return [w for w in kelvora.windows() if w.title == TITLE]
 
 
-def start_second(app):
-    """kvor.exe started again from the running program's own folder."""
-    return subprocess.Popen([kelvora.WINE, "kvor.exe"], cwd=app.workdir, stdin=subprocess.DEVNULL,
+def start_second(app, program="kvor.exe"):
+    """kvor.exe (or another program file) started again from the running program's own folder."""
+    return subprocess.Popen([kelvora.WINE, program], cwd=app.workdir, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def other_version(folder):
+    """A copy of kvor.exe whose version block holds the product version "1, 5": another
+    version of the program, whose main dialog reads OTHER_TITLE."""
+    with open(kelvora.bin_path("kvor.exe"), "rb") as f:
+        data = f.read()
+    key = "ProductVersion\0".encode("utf-16-le")
+    old, new = "1, 4".encode("utf-16-le"), "1, 5".encode("utf-16-le")
+    # The version block holds the last "ProductVersion" (the code's look-up text comes
+    # first); its value follows the key after at most one word of padding.
+    at = data.rindex(key) + len(key)
+    value = data.find(old, at, at + 2 + len(old))
+    if value < 0:
+        raise AssertionError("no product version 1, 4 in kvor.exe's version block")
+    path = os.path.join(folder, "kvor-1.5.exe")
+    with open(path, "wb") as f:
+        f.write(data[:value] + new + data[value + len(old):])
+    return path
+
+
+def overlap(a, b):
+    return max(a[0], b[0]) < min(a[2], b[2]) and max(a[1], b[1]) < min(a[3], b[3])
+
+
+def in_front(title):
+    """Whether the top-level window `title` is visible and no visible window above it in
+    the Z order covers any of it."""
+    rows = kelvora.windows()
+    at = next(i for i, w in enumerate(rows) if w.title == title)
+    return rows[at].visible and not [w for w in rows[:at] if w.visible and overlap(w.rect, rows[at].rect)]
 
 
 def end(proc):
@@ -80,8 +121,24 @@ class StartUp(kelvora.ScratchFolder):
         length = len(kelvora.winpath(folder))
         if not wine_runs_from(folder):
             self.skipTest(f"Wine starts no program from a folder path of {length} characters")
+        # The area page with fixed dimensions: its width edit can be emptied.
+        registry = dict(self.key_session(), lastWhatSelection=AREA, fixedDimensions=1, width=100, height=100)
         # The harness waits for the dialog titled with the version, "Kelvora 1.4".
-        with kelvora.Kelvora(self.key_session(), folder=folder) as app:
+        with kelvora.Kelvora(registry, folder=folder) as app:
+            self.assertTrue(kelvora.find_window(TITLE)[1])
+            # Wine cannot make such a folder a program's current folder: the program runs in
+            # Wine's Windows folder, where img\ does not exist. So the step pictures, read
+            # from img\ under the current folder, are missing: one box for each.
+            for n in (1, 2, 3):
+                self.assertEqual(kelvora.take_box(),
+                                 (f"Error opening file: img\\STEP{n}.GIF", PATH_NOT_FOUND_BOX))
+            self.assertEqual(kelvora.message_boxes(), [])
+            self.assertEqual([app.state(step)["visible"] for step in STEPS], [True] * 3,
+                             "the placeholders stay where no picture was drawn")
+            # A box of the class library, captioned with the program's name.
+            app.type_text(AREA_WIDTH, "")
+            app.click(CAPTURE)
+            self.assertEqual(kelvora.take_box(), ("kvor", WHOLE_NUMBER_BOX))
             self.assertTrue(app.running())
             with self.subTest("the hooks"):
                 # Wine's SetWindowsHookEx fails with ERROR_INVALID_PARAMETER for a hook
@@ -115,24 +172,57 @@ class SecondStart(kelvora.ScratchFolder):
             self.assertEqual(second.returncode, 0)
             self.assertEqual(dialogs, 1, "the second start showed no dialog")
 
-    def test_second_start_brings_the_shown_dialog_to_the_front(self):
-        with kelvora.Kelvora() as app:
-            first = kelvora.find_window(TITLE)[0]
-            form = kelvora.start_wintool("form", 60)
-            try:
-                kelvora.click_rect(kelvora.find_window(kelvora.FORM_TITLE)[2])
-                kelvora.wait_until(lambda: kelvora.foreground()[2] == kelvora.FORM_TITLE, 5, "the form in front")
+    def test_second_start_during_a_hidden_session_shows_the_wizard(self):
+        registry = dict(kelvora.KEY_SESSION, lastWhatSelection=WHOLE_SCREEN, lastToSelection=BITMAP,
+                        stopKeyRadio=STOP_AFTER_KEY, fileName=kelvora.winpath(self.path("base.bmp")), hide=1)
+        with kelvora.Kelvora(registry) as app:
+            app.click(CAPTURE)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
+            kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 5, "the main dialog hidden")
+            _, _, where = kelvora.find_window(WIZARD)
+            kelvora.click_control(WIZARD, WIZARD_HIDE)
+            kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by its Hide button")
+            # Another always-on-top window where the wizard stood.
+            with kelvora.Pattern(where[0], where[1], 200, 100):
                 second = start_second(app)
                 try:
                     kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
                 finally:
                     end(second)
                 self.assertEqual(second.returncode, 0)
-                kelvora.wait_until(lambda: kelvora.foreground()[0] == first, 5, "the running dialog in front")
-                self.assertEqual(len(main_dialogs()), 1)
-                self.assertTrue(app.running())
-            finally:
-                kelvora.stop_wintool(form, kelvora.FORM_TITLE)
+                _, visible, rect = kelvora.find_window(WIZARD)
+                self.assertTrue(visible, "the wizard shown again")
+                self.assertEqual(rect, where, "the wizard where it stood")
+                self.assertTrue(in_front(WIZARD), "no window covers the wizard")
+                self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
+                # The session's own Cancel ends it.
+                kelvora.click_control(WIZARD, WIZARD_CANCEL)
+                app.wait_session_back()
+            self.assertEqual(self.files(), [])
+
+    def test_second_start_brings_the_shown_dialog_to_the_front(self):
+        # The second start finds the running program whatever its version, so whatever its title.
+        cases = [("the same version", lambda folder: None, TITLE, "kvor.exe"),
+                 ("another version", other_version, OTHER_TITLE, kelvora.bin_path("kvor.exe"))]
+        for what, running_program, title, second_program in cases:
+            with self.subTest(what), kelvora.Kelvora(title=title, program=running_program(self.out)) as app:
+                first = kelvora.find_window(title)[0]
+                form = kelvora.start_wintool("form", 60)
+                try:
+                    kelvora.click_rect(kelvora.find_window(kelvora.FORM_TITLE)[2])
+                    kelvora.wait_until(lambda: kelvora.foreground()[2] == kelvora.FORM_TITLE, 5, "the form in front")
+                    second = start_second(app, second_program)
+                    try:
+                        kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
+                    finally:
+                        end(second)
+                    self.assertEqual(second.returncode, 0)
+                    kelvora.wait_until(lambda: kelvora.foreground()[0] == first, 5, "the running dialog in front")
+                    self.assertEqual([w.title for w in kelvora.windows() if w.title.startswith("Kelvora 1.")],
+                                     [title])
+                    self.assertTrue(app.running())
+                finally:
+                    kelvora.stop_wintool(form, kelvora.FORM_TITLE)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "app/ModulePath.h"
+#include "framework/ModulePath.h"
 
 std::wstring ModuleFileName(HMODULE module)
 {
