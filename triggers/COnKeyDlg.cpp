@@ -94,6 +94,8 @@ LRESULT COnKeyDlg::NameKey(UINT vk, DWORD keyFlags, BOOL readModifiers)
 
     BYTE keyState[256] = {};
     GetKeyboardState(keyState);
+    if (readModifiers && !HeldKeysAllow(vk, keyState, m_chordRefused))
+        return 0;
     // The modifiers as they are when the notice is handled, not when the key was released.
     const ModifierStates live = readModifiers ? CurrentModifierStates() : ModifierStates{};
     if (NameKeyInto(set, vk, keyFlags, readModifiers ? &live : nullptr, keyState, LayoutTranslate))
@@ -109,12 +111,14 @@ LRESULT COnKeyDlg::OnHookKey(WPARAM wParam, LPARAM lParam)
 void COnKeyDlg::OnStartKeySetFocus()
 {
     m_editing = &m_startText;
+    m_chordRefused = false;
     HookAttachEdit(m_hWnd);
 }
 
 void COnKeyDlg::OnStopKeySetFocus()
 {
     m_editing = &m_stopText;
+    m_chordRefused = false;
     HookAttachEdit(m_hWnd);
 }
 

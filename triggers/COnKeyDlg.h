@@ -18,8 +18,9 @@ public:
     void OnSelected() override;
 
     // Names the released key into the combination being edited (none: nothing
-    // happens). readModifiers takes Shift, Alt and Ctrl as they are now;
-    // otherwise the stored states give the prefixes. Returns 0.
+    // happens). readModifiers takes Shift, Alt and Ctrl as they are now, and
+    // refuses a key released while another key is held; otherwise the stored
+    // states give the prefixes. Returns 0.
     LRESULT NameKey(UINT vk, DWORD keyFlags, BOOL readModifiers);
 
     // Dialog data: the two combinations as shown and as the hook compares them.
@@ -38,6 +39,7 @@ public:
     DWORD m_stopShift;
     DWORD m_stopCtrl;
     int m_stopKeyRadio;             // applied when the page opens only
+    bool m_chordRefused = false;    // a key was refused under a held key whose release is to come
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "resources/resource.h"
 #include "tests/tools/Pump.h"
@@ -272,19 +274,71 @@ TEST_F(OnKeyPage, LettersAreNamedThroughTheLayoutWithCtrlTakenOut)
     EXPECT_EQ(StartBox(), "SHIFT+!");
 }
 
-TEST_F(OnKeyPage, NamelessKeyEmptiesTheBoxKeepsTheCodeAndRefuses)
+TEST_F(OnKeyPage, NamelessKeysLeaveTheCombinationAsItWas)
+{
+    struct Case {
+        UINT vk;
+        bool ctrl;
+    } const cases[] = {
+        {VK_PRINT, true},           // the layout does not type it
+        {VK_CANCEL, true},          // Ctrl+Pause
+        {VK_VOLUME_UP, false},
+        {VK_MEDIA_PLAY_PAUSE, false},
+    };
+    COnKeyDlg& page = Open();
+    Focus(IDC_START_KEY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("vk " + std::to_string(c.vk));
+        {
+            HeldModifiers held(false, c.ctrl, false);
+            Release(c.vk, ReleaseFlags(0));
+        }
+        EXPECT_EQ(StartBox(), "PRINTSCREEN");
+        EXPECT_EQ(page.m_keyCode, 44u);
+        EXPECT_EQ(page.m_scanCode, 0u);
+        EXPECT_EQ(page.m_ctrl, 0u);
+    }
+    FocusAway();
+    std::unique_ptr<COnKeyExecute> execute = CreateExecute();
+    ASSERT_NE(execute, nullptr);
+    EXPECT_EQ(execute->m_keyText, "PRINTSCREEN");
+    EXPECT_EQ(execute->m_keyCode, 44u);
+    EXPECT_EQ(execute->m_ctrl, 0u);
+}
+
+TEST_F(OnKeyPage, KeysReleasedUnderAWindowsKeyAreRefusedAndALoneOneIsKept)
 {
     COnKeyDlg& page = Open();
     Focus(IDC_START_KEY);
+    Release(VK_F9, ReleaseFlags(0x43));
+    ASSERT_EQ(StartBox(), "F9");
+
+    // Win+E: E is released while the Windows key is down, then the Windows key.
     {
-        HeldModifiers held(false, true, false);
-        Release(VK_PRINT, ReleaseFlags(0));
+        HeldKey win(VK_LWIN);
+        Release('E', ReleaseFlags(0x12));
     }
-    EXPECT_EQ(StartBox(), "");
-    EXPECT_EQ(page.m_keyCode, 44u) << "the old key code stays";
-    EXPECT_EQ(page.m_ctrl, 0x80u) << "the modifier states are read all the same";
-    EXPECT_EQ(page.CreateExecute(), nullptr);
-    EXPECT_TRUE(StoreValueNames().empty());
+    EXPECT_EQ(StartBox(), "F9");
+    Release(VK_LWIN, ReleaseFlags(0x5B) | 0x01000000);
+    EXPECT_EQ(StartBox(), "F9") << "the Windows key that ended the combination is not named";
+    EXPECT_EQ(page.m_keyCode, static_cast<UINT>(VK_F9));
+    EXPECT_EQ(page.m_scanCode, ReleaseFlags(0x43));
+
+    // The Windows key alone is a combination like any other.
+    Release(VK_LWIN, ReleaseFlags(0x5B) | 0x01000000);
+    EXPECT_EQ(StartBox(), "LWIN");
+    EXPECT_EQ(page.m_keyCode, static_cast<UINT>(VK_LWIN));
+
+    // A combination left unfinished when the focus moved does not hold back the next entry.
+    Focus(IDC_START_KEY);
+    {
+        HeldKey win(VK_RWIN);
+        Release(VK_F5, ReleaseFlags(0x3F));
+    }
+    FocusAway();
+    Focus(IDC_START_KEY);
+    Release(VK_RWIN, ReleaseFlags(0x5C) | 0x01000000);
+    EXPECT_EQ(StartBox(), "RWIN");
 }
 
 TEST_F(OnKeyPage, StopBoxEditsTheStopSetAndLosingFocusDisarms)
@@ -359,21 +413,19 @@ TEST_F(OnKeyPage, CreateExecuteRefusesIncompleteChoices)
         SCOPED_TRACE("radio " + std::to_string(c.radio) + (c.clearStart ? ", no start" : "") +
                      (c.withStop ? ", stop F9" : ", no stop"));
         DeleteTestStore();
+        if (c.clearStart)
+            StoreOwnSelection(); // without "keyCode": an empty start box
         COnKeyDlg& page = Open();
         if (c.withStop) {
             page.m_editing = &page.m_stopText;
             page.NameKey(VK_F9, ReleaseFlags(0x43), FALSE);
             page.m_editing = nullptr;
         }
-        if (c.clearStart) {
-            page.m_editing = &page.m_startText;
-            page.NameKey(VK_PRINT, 0, FALSE);
-            page.m_editing = nullptr;
-        }
         page.CheckRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY, c.radio);
+        const std::vector<std::string> storedBefore = StoreValueNames();
         std::unique_ptr<CHowExecute> made(page.CreateExecute());
         EXPECT_EQ(made != nullptr, c.made);
-        EXPECT_EQ(StoreValueNames().empty(), !c.made) << "values are written exactly when an executor is made";
+        EXPECT_EQ(StoreValueNames() == storedBefore, !c.made) << "values are written exactly when an executor is made";
         page.DestroyWindow();
     }
 }
