@@ -11,6 +11,12 @@ namespace {
 
 const DWORD kMissingNumber = 0xFFFFFFFF;
 
+const char kEnterStart[] = "Please enter a key combination to start the capture!";
+const char kChooseStop[] = "Please choose \"Stop after first capture\" or \"Stop after key combination:\"!";
+const char kEnterStop[] = "Please enter a key combination to stop the capture!";
+const char kEnterOtherStop[] =
+    "Please enter a key combination to stop the capture that differs from the one that starts it!";
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(COnKeyDlg, CDialog)
@@ -135,15 +141,29 @@ void COnKeyDlg::OnStopRadioClicked()
     UpdateData(TRUE);
 }
 
-CHowExecute* COnKeyDlg::CreateExecute()
+const char* COnKeyDlg::MissingEntry(int stopRadio) const
 {
     if (m_startText.IsEmpty())
-        return nullptr;
-    const int stopRadio = GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY);
+        return kEnterStart;
     if (stopRadio != IDC_STOP_AFTER_FIRST && stopRadio != IDC_STOP_AFTER_KEY)
+        return kChooseStop;
+    if (stopRadio != IDC_STOP_AFTER_KEY)
         return nullptr;
-    if (stopRadio == IDC_STOP_AFTER_KEY && m_stopText.IsEmpty())
+    if (m_stopText.IsEmpty())
+        return kEnterStop;
+    // The hook takes such a key for the start combination: the session would never end.
+    if (m_stopKeyCode == m_keyCode && m_stopShift == m_shift && m_stopCtrl == m_ctrl && m_stopAlt == m_alt)
+        return kEnterOtherStop;
+    return nullptr;
+}
+
+CHowExecute* COnKeyDlg::CreateExecute()
+{
+    const int stopRadio = GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY);
+    if (const char* missing = MissingEntry(stopRadio)) {
+        GetParent()->MessageBox(missing, "Error", MB_ICONHAND);
         return nullptr;
+    }
 
     m_settings->WriteDword(IDS_KEY_CODE, m_keyCode);
     m_settings->WriteDword(IDS_SCAN_CODE, m_scanCode);

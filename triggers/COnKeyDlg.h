@@ -12,8 +12,10 @@ class COnKeyDlg : public CDialog, public CHowSelectDlg
 public:
     COnKeyDlg(CWnd* parent, CRegSettings* settings);
 
-    // Refuses (returns none, writes nothing) without a start combination, without
-    // a stop combination when it must stop by key, or with no stop choice checked.
+    // Refuses (returns none, writes nothing) without a start combination, with no
+    // stop choice checked, or, when it must stop by key, without a stop combination
+    // or with the start combination as the stop one. A refusal says in a box what
+    // to enter: the main dialog says nothing when a trigger is missing.
     CHowExecute* CreateExecute() override;
     void OnSelected() override;
 
@@ -52,4 +54,8 @@ protected:
     void OnStopRadioClicked();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // What the user has to enter before a session can run; none when nothing is missing.
+    const char* MissingEntry(int stopRadio) const;
 };

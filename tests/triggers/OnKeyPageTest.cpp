@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/tools/Pump.h"
 #include "tests/triggers/FakeHook.h"
 #include "tests/triggers/TriggerTestBed.h"
@@ -23,6 +24,13 @@ namespace {
 
 const char* const kPageName = "Capture after pressing a key";
 const DWORD kMissing = 0xFFFFFFFF;
+
+// What "Capture" is told when the page cannot make its executor.
+const char* const kEnterStart = "Please enter a key combination to start the capture!";
+const char* const kEnterStop = "Please enter a key combination to stop the capture!";
+const char* const kChooseStop = "Please choose \"Stop after first capture\" or \"Stop after key combination:\"!";
+const char* const kEnterOtherStop =
+    "Please enter a key combination to stop the capture that differs from the one that starts it!";
 
 // Keystroke flags of a key release with the given scan code.
 DWORD ReleaseFlags(UINT scanCode)
@@ -181,8 +189,11 @@ TEST_F(OnKeyPage, OwnSelectionWithoutKeyCodeLeavesBothBoxesEmptyAndRefuses)
     EXPECT_EQ(StartBox(), "");
     EXPECT_EQ(StopBox(), "");
     EXPECT_EQ(page.m_keyCode, kMissing);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(page.CreateExecute(), nullptr);
     EXPECT_EQ(StoreValueNames().size(), 2u) << "a refusal writes nothing";
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kEnterStart);
 }
 
 TEST_F(OnKeyPage, StoredRadioOutsideTheRangeChecksNeitherAndRefuses)
@@ -193,9 +204,13 @@ TEST_F(OnKeyPage, StoredRadioOutsideTheRangeChecksNeitherAndRefuses)
     COnKeyDlg& page = Open();
     EXPECT_EQ(CheckedRadio(), 0);
     EXPECT_FALSE(StopBoxEnabled());
+    MessageBoxWatcher watcher;
     EXPECT_EQ(page.CreateExecute(), nullptr);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kChooseStop);
     ClickRadio(IDC_STOP_AFTER_FIRST);
     EXPECT_NE(CreateExecute(), nullptr) << "a chosen radio lifts the refusal";
+    EXPECT_EQ(watcher.Boxes().size(), 1u);
 }
 
 TEST_F(OnKeyPage, FocusArmsKeyEntryAndEachReleaseIsNamed)
@@ -394,38 +409,60 @@ TEST_F(OnKeyPage, RadioButtonsEnableTheStopBoxAndKeepItsText)
     EXPECT_EQ(page.m_stopText, "F9");
 }
 
-TEST_F(OnKeyPage, CreateExecuteRefusesIncompleteChoices)
+TEST_F(OnKeyPage, CreateExecuteRefusesWhatCannotRunAndSaysWhatToEnter)
 {
     struct Case {
-        bool clearStart;
+        const char* what;
+        bool noStart;     // "keyCode" missing from the store: an empty start box
         int radio;        // 0: none checked
-        bool withStop;
-        bool made;
+        UINT stopVk;      // 0: no stop combination
+        bool stopCtrl;
+        const char* box;  // empty: an executor is made
     } const cases[] = {
-        {false, IDC_STOP_AFTER_FIRST, false, true},
-        {false, IDC_STOP_AFTER_FIRST, true, true},
-        {false, IDC_STOP_AFTER_KEY, true, true},
-        {false, IDC_STOP_AFTER_KEY, false, false},
-        {false, 0, true, false},
-        {true, IDC_STOP_AFTER_FIRST, true, false},
+        {"stop after first", false, IDC_STOP_AFTER_FIRST, 0, false, ""},
+        {"stop after first, a stop key", false, IDC_STOP_AFTER_FIRST, VK_F9, false, ""},
+        {"stop by key", false, IDC_STOP_AFTER_KEY, VK_F9, false, ""},
+        {"stop by key without one", false, IDC_STOP_AFTER_KEY, 0, false, kEnterStop},
+        {"no stop choice", false, 0, VK_F9, false, kChooseStop},
+        {"no start", true, IDC_STOP_AFTER_FIRST, VK_F9, false, kEnterStart},
+        {"stop equal to start", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, false, kEnterOtherStop},
+        // Never reached while the session runs, so it cannot hold a session open.
+        {"stop after first, stop equal to start", false, IDC_STOP_AFTER_FIRST, VK_SNAPSHOT, false, ""},
+        // The same key with other modifiers: armed but never recognised; the session ends by Cancel.
+        {"stop on the start key with Ctrl", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("radio " + std::to_string(c.radio) + (c.clearStart ? ", no start" : "") +
-                     (c.withStop ? ", stop F9" : ", no stop"));
+        SCOPED_TRACE(c.what);
         DeleteTestStore();
-        if (c.clearStart)
-            StoreOwnSelection(); // without "keyCode": an empty start box
+        if (c.noStart)
+            StoreOwnSelection();
         COnKeyDlg& page = Open();
-        if (c.withStop) {
+        ASSERT_EQ(StartBox(), c.noStart ? "" : "PRINTSCREEN");
+        if (c.stopVk) {
+            page.m_stopCtrl = c.stopCtrl ? 0x80 : 0;
             page.m_editing = &page.m_stopText;
-            page.NameKey(VK_F9, ReleaseFlags(0x43), FALSE);
+            page.NameKey(c.stopVk, ReleaseFlags(0x43), FALSE);
             page.m_editing = nullptr;
         }
         page.CheckRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY, c.radio);
         const std::vector<std::string> storedBefore = StoreValueNames();
+
+        MessageBoxWatcher watcher;
         std::unique_ptr<CHowExecute> made(page.CreateExecute());
-        EXPECT_EQ(made != nullptr, c.made);
-        EXPECT_EQ(StoreValueNames() == storedBefore, !c.made) << "values are written exactly when an executor is made";
+        PumpFor(50);
+        const bool refused = *c.box != '\0';
+        EXPECT_EQ(made == nullptr, refused);
+        if (refused) {
+            EXPECT_EQ(StoreValueNames(), storedBefore) << "a refusal writes nothing";
+            ASSERT_EQ(watcher.Boxes().size(), 1u);
+            EXPECT_EQ(watcher.Boxes()[0].text, c.box);
+            EXPECT_EQ(watcher.Boxes()[0].caption, "Error");
+            EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+            EXPECT_EQ(watcher.Boxes()[0].owner, m_main.Handle());
+        } else {
+            EXPECT_EQ(StoreValueNames().size(), 12u);
+            EXPECT_TRUE(watcher.Boxes().empty());
+        }
         page.DestroyWindow();
     }
 }
