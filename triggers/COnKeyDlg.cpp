@@ -11,6 +11,12 @@ namespace {
 
 const DWORD kMissingNumber = 0xFFFFFFFF;
 
+const char kEnterStart[] = "Please enter a key combination to start the capture!";
+const char kChooseStop[] = "Please choose \"Stop after first capture\" or \"Stop after key combination:\"!";
+const char kEnterStop[] = "Please enter a key combination to stop the capture!";
+const char kEnterOtherStop[] =
+    "Please enter a key combination to stop the capture that differs from the one that starts it!";
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(COnKeyDlg, CDialog)
@@ -94,6 +100,8 @@ LRESULT COnKeyDlg::NameKey(UINT vk, DWORD keyFlags, BOOL readModifiers)
 
     BYTE keyState[256] = {};
     GetKeyboardState(keyState);
+    if (readModifiers && !HeldKeysAllow(vk, keyState, m_chordRefused))
+        return 0;
     // The modifiers as they are when the notice is handled, not when the key was released.
     const ModifierStates live = readModifiers ? CurrentModifierStates() : ModifierStates{};
     if (NameKeyInto(set, vk, keyFlags, readModifiers ? &live : nullptr, keyState, LayoutTranslate))
@@ -109,12 +117,14 @@ LRESULT COnKeyDlg::OnHookKey(WPARAM wParam, LPARAM lParam)
 void COnKeyDlg::OnStartKeySetFocus()
 {
     m_editing = &m_startText;
+    m_chordRefused = false;
     HookAttachEdit(m_hWnd);
 }
 
 void COnKeyDlg::OnStopKeySetFocus()
 {
     m_editing = &m_stopText;
+    m_chordRefused = false;
     HookAttachEdit(m_hWnd);
 }
 
@@ -131,15 +141,29 @@ void COnKeyDlg::OnStopRadioClicked()
     UpdateData(TRUE);
 }
 
-CHowExecute* COnKeyDlg::CreateExecute()
+const char* COnKeyDlg::MissingEntry(int stopRadio) const
 {
     if (m_startText.IsEmpty())
-        return nullptr;
-    const int stopRadio = GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY);
+        return kEnterStart;
     if (stopRadio != IDC_STOP_AFTER_FIRST && stopRadio != IDC_STOP_AFTER_KEY)
+        return kChooseStop;
+    if (stopRadio != IDC_STOP_AFTER_KEY)
         return nullptr;
-    if (stopRadio == IDC_STOP_AFTER_KEY && m_stopText.IsEmpty())
+    if (m_stopText.IsEmpty())
+        return kEnterStop;
+    // The hook takes such a key for the start combination: the session would never end.
+    if (m_stopKeyCode == m_keyCode && m_stopShift == m_shift && m_stopCtrl == m_ctrl && m_stopAlt == m_alt)
+        return kEnterOtherStop;
+    return nullptr;
+}
+
+CHowExecute* COnKeyDlg::CreateExecute()
+{
+    const int stopRadio = GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY);
+    if (const char* missing = MissingEntry(stopRadio)) {
+        GetParent()->MessageBox(missing, "Error", MB_ICONHAND);
         return nullptr;
+    }
 
     m_settings->WriteDword(IDS_KEY_CODE, m_keyCode);
     m_settings->WriteDword(IDS_SCAN_CODE, m_scanCode);

@@ -12,14 +12,17 @@ class COnKeyDlg : public CDialog, public CHowSelectDlg
 public:
     COnKeyDlg(CWnd* parent, CRegSettings* settings);
 
-    // Refuses (returns none, writes nothing) without a start combination, without
-    // a stop combination when it must stop by key, or with no stop choice checked.
+    // Refuses (returns none, writes nothing) without a start combination, with no
+    // stop choice checked, or, when it must stop by key, without a stop combination
+    // or with the start combination as the stop one. A refusal says in a box what
+    // to enter: the main dialog says nothing when a trigger is missing.
     CHowExecute* CreateExecute() override;
     void OnSelected() override;
 
     // Names the released key into the combination being edited (none: nothing
-    // happens). readModifiers takes Shift, Alt and Ctrl as they are now;
-    // otherwise the stored states give the prefixes. Returns 0.
+    // happens). readModifiers takes Shift, Alt and Ctrl as they are now, and
+    // refuses a key released while another key is held; otherwise the stored
+    // states give the prefixes. Returns 0.
     LRESULT NameKey(UINT vk, DWORD keyFlags, BOOL readModifiers);
 
     // Dialog data: the two combinations as shown and as the hook compares them.
@@ -38,6 +41,7 @@ public:
     DWORD m_stopShift;
     DWORD m_stopCtrl;
     int m_stopKeyRadio;             // applied when the page opens only
+    bool m_chordRefused = false;    // a key was refused under a held key whose release is to come
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -50,4 +54,8 @@ protected:
     void OnStopRadioClicked();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // What the user has to enter before a session can run; none when nothing is missing.
+    const char* MissingEntry(int stopRadio) const;
 };

@@ -26,6 +26,37 @@ const NamedKey kKeyNames[] = {
     {VK_PA1, "PA1"},         {VK_OEM_CLEAR, "OEM_CLEAR"},
 };
 
+// A character the box shows as something: no blank, no control character.
+bool IsVisible(char c)
+{
+    const unsigned char code = static_cast<unsigned char>(c);
+    return code > ' ' && code != 0x7F;
+}
+
+// Keys whose states a stored combination keeps, on either side, and the mouse buttons.
+bool IsNeverHeld(UINT vk)
+{
+    switch (vk) {
+    case VK_LBUTTON:
+    case VK_RBUTTON:
+    case VK_MBUTTON:
+    case VK_XBUTTON1:
+    case VK_XBUTTON2:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int LayoutTranslate(UINT vk, UINT scanCode, const BYTE keyState[256], char chars[2])
@@ -78,6 +109,10 @@ CString KeyName(UINT vk, DWORD keyFlags, const BYTE keyState[256], KeyTranslator
         count = 0; // a dead key types nothing by itself
     if (count > 2)
         count = 2;
+    for (int i = 0; i < count; ++i) {
+        if (!IsVisible(chars[i]))
+            return name;
+    }
     chars[count] = '\0';
     name = chars;
     name.MakeUpper();
@@ -112,17 +147,32 @@ bool NameKeyInto(const KeySetRef& set, UINT vk, DWORD keyFlags, const ModifierSt
         return false;
 
     const CString name = KeyName(vk, keyFlags, keyState, translate);
+    if (name.IsEmpty())
+        return false;
     if (live) {
         set.shift = live->shift;
         set.alt = live->alt;
         set.ctrl = live->ctrl;
     }
-    if (name.IsEmpty()) {
-        set.text = name;
-        return true;
-    }
     set.keyCode = vk;
     set.keyFlags = keyFlags;
     set.text = CombinationText(name, set.shift, set.alt, set.ctrl);
+    return true;
+}
+
+bool HeldKeysAllow(UINT vk, const BYTE keyState[256], bool& chordRefused)
+{
+    if (IsModifierKey(vk))
+        return true;
+    for (UINT key = 0; key < 256; ++key) {
+        if (key != vk && (keyState[key] & kModifierDown) && !IsNeverHeld(key)) {
+            chordRefused = true;
+            return false;
+        }
+    }
+    if (chordRefused) {
+        chordRefused = false;
+        return false;
+    }
     return true;
 }

@@ -29,7 +29,8 @@ CString FixedKeyName(UINT vk);
 // The name of a key that is not a modifier: its fixed name, else the upper-cased
 // translation of vk and the scan code (bits 16-23 of keyFlags) under keyState with
 // Ctrl taken out, so Ctrl+A names "A" and not a control character. Empty for a dead
-// key or a key the layout does not type.
+// key, a key the layout does not type, and one it types as a blank or a control
+// character (Ctrl+Pause, say), none of which would show in the box.
 CString KeyName(UINT vk, DWORD keyFlags, const BYTE keyState[256], KeyTranslator translate);
 
 // "CTRL+", "ALT+" and "SHIFT+", each only when its state is non-zero, then the name.
@@ -55,10 +56,21 @@ struct KeySetRef {
     DWORD& ctrl;
 };
 
-// Names the released key vk into `set`. A modifier key changes nothing and returns
-// false. Otherwise the text becomes the key's name with its prefixes (empty when
-// the key has no name); `live`, when given, replaces the set's modifier states first
-// (also for a nameless key); the key code and the whole keystroke-flags word are
-// taken only when the name is not empty, so a nameless key keeps the old codes.
+// A stored combination is a key with the states of Shift, Ctrl and Alt. A key released
+// while another key is held (a Windows key, or AltGr where the layout makes it a key of
+// its own) cannot be stored exactly, and the hook would then fire on the key alone; it
+// is refused. So is the release that ends such a chord, which would otherwise store the
+// held key alone (Win+E as the bare Windows key). A key pressed and released alone is
+// kept, the Windows key too. keyState is the thread's key state as the release is
+// handled; Shift, Ctrl, Alt, the mouse buttons and the released key itself count as
+// not held. chordRefused carries a refused chord from one release to the next (false
+// when key entry starts). Modifier keys are let through: naming ignores them anyway.
+bool HeldKeysAllow(UINT vk, const BYTE keyState[256], bool& chordRefused);
+
+// Names the released key vk into `set` and returns true: the text becomes the key's
+// name with its prefixes, the key code and the whole keystroke-flags word are taken,
+// and `live`, when given, replaces the set's modifier states first. A modifier key and
+// a key without a name change nothing and return false, so the box keeps the
+// combination it held.
 bool NameKeyInto(const KeySetRef& set, UINT vk, DWORD keyFlags, const ModifierStates* live,
                  const BYTE keyState[256], KeyTranslator translate);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "triggers/KeyNames.h"
 
@@ -117,7 +118,7 @@ TEST(KeyNames, KeysOutsideTableAndRangesGoToTheLayout)
     }
 }
 
-TEST(KeyNames, LayoutAnswersAreUpperCasedAndDeadKeysGiveNothing)
+TEST(KeyNames, LayoutAnswersAreUpperCasedAndThoseWithoutVisibleTextGiveNothing)
 {
     struct Case {
         int count;
@@ -129,6 +130,11 @@ TEST(KeyNames, LayoutAnswersAreUpperCasedAndDeadKeysGiveNothing)
         {2, "ab", "AB"},    // a dead key's character followed by one it could not combine with
         {0, "", ""},        // the layout types nothing
         {-1, "^", ""},      // a dead key alone
+        {1, "\x03", ""},    // Ctrl+Pause arrives as VK_CANCEL, which types ETX
+        {1, "\x1b", ""},
+        {1, "\x7f", ""},
+        {1, " ", ""},       // a blank box would look empty
+        {2, "a\r", ""},     // one control character spoils the name
     };
     const BYTE keyState[256] = {};
     for (const Case& c : cases) {
@@ -184,6 +190,17 @@ struct Set {
     KeySetRef Ref() { return KeySetRef{text, keyCode, flags, shift, alt, ctrl}; }
 };
 
+// The set as it was made: text, codes and modifier states.
+void ExpectUntouched(const Set& set)
+{
+    EXPECT_EQ(Str(set.text), "OLD");
+    EXPECT_EQ(set.keyCode, 1234u);
+    EXPECT_EQ(set.flags, 0x5678u);
+    EXPECT_EQ(set.shift, 0u);
+    EXPECT_EQ(set.alt, 0u);
+    EXPECT_EQ(set.ctrl, 0u);
+}
+
 } // namespace
 
 TEST(KeyNames, ModifierKeysChangeNothing)
@@ -193,12 +210,7 @@ TEST(KeyNames, ModifierKeysChangeNothing)
     for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
         Set set;
         EXPECT_FALSE(NameKeyInto(set.Ref(), vk, 0xC0000001, &live, keyState, NeverTranslate)) << "vk " << vk;
-        EXPECT_EQ(Str(set.text), "OLD");
-        EXPECT_EQ(set.keyCode, 1234u);
-        EXPECT_EQ(set.flags, 0x5678u);
-        EXPECT_EQ(set.shift, 0u);
-        EXPECT_EQ(set.alt, 0u);
-        EXPECT_EQ(set.ctrl, 0u);
+        ExpectUntouched(set);
     }
 }
 
@@ -226,18 +238,73 @@ TEST(KeyNames, StoredModifiersGivePrefixesWhenNotReadLive)
     EXPECT_EQ(set.alt, 0x80u);
 }
 
-TEST(KeyNames, NamelessKeyEmptiesTextKeepsCodesTakesModifiers)
+TEST(KeyNames, NamelessKeyChangesNothing)
 {
+    // A key that cannot be shown cannot be kept: the set keeps its text, its codes and
+    // its modifier states, whether the notice reads the modifiers or not.
+    struct Case {
+        UINT vk;
+        int count;
+        const char* chars;
+    } const cases[] = {
+        {VK_OEM_7, -1, "'"},           // a dead key
+        {VK_VOLUME_UP, 0, ""},         // the layout types nothing
+        {VK_MEDIA_PLAY_PAUSE, 0, ""},
+        {VK_CANCEL, 1, "\x03"},        // a control character
+    };
     const BYTE keyState[256] = {};
-    const ModifierStates live = {0x80, 0x80, 0};
-    Set set;
-    Script(-1, "'");
-    EXPECT_TRUE(NameKeyInto(set.Ref(), VK_OEM_7, 0xC0280001, &live, keyState, ScriptedTranslate));
-    EXPECT_EQ(Str(set.text), "");
-    EXPECT_EQ(set.keyCode, 1234u);
-    EXPECT_EQ(set.flags, 0x5678u);
-    EXPECT_EQ(set.shift, 0x80u);
-    EXPECT_EQ(set.alt, 0x80u);
+    const ModifierStates live = {0x80, 0x80, 0x80};
+    for (const Case& c : cases) {
+        for (const ModifierStates* states : {&live, static_cast<const ModifierStates*>(nullptr)}) {
+            SCOPED_TRACE("vk " + std::to_string(c.vk) + (states ? ", live modifiers" : ", stored modifiers"));
+            Set set;
+            Script(c.count, c.chars);
+            EXPECT_FALSE(NameKeyInto(set.Ref(), c.vk, 0xC0280001, states, keyState, ScriptedTranslate));
+            ExpectUntouched(set);
+        }
+    }
+}
+
+TEST(KeyNames, KeysReleasedWhileAnotherKeyIsHeldAreRefused)
+{
+    // Each sequence is the key releases of one entry, with the keys still down when the
+    // release is handled, and whether the released key may then be named.
+    struct Release {
+        UINT vk;
+        std::vector<UINT> held;
+        bool allowed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Release> releases;
+    } const cases[] = {
+        {"a lone Windows key", {{VK_LWIN, {}, true}, {VK_RWIN, {}, true}}},
+        {"Win+E, then Win alone", {{'E', {VK_LWIN}, false}, {VK_LWIN, {}, false}, {VK_LWIN, {}, true}}},
+        {"Ctrl+Win+F5", {{VK_F5, {VK_CONTROL, VK_LCONTROL, VK_RWIN}, false},
+                         {VK_RWIN, {VK_CONTROL, VK_LCONTROL}, false},
+                         {VK_CONTROL, {}, true}}},
+        {"AltGr as a key of its own, then E", {{'E', {VK_OEM_8}, false}, {VK_OEM_8, {}, false}}},
+        {"Win let go before E", {{VK_LWIN, {'E'}, false}, {'E', {}, false}, {'E', {}, true}}},
+        {"Win+Shift: Shift's release ends nothing", {{VK_SHIFT, {VK_LWIN}, true}, {VK_LWIN, {}, true}}},
+        {"Shift, Ctrl and Alt of either side are no held keys",
+         {{VK_F5, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_RCONTROL, VK_MENU, VK_LMENU, VK_RMENU}, true}}},
+        {"nor are the mouse buttons", {{VK_F5, {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2}, true}}},
+        {"the released key itself", {{VK_F5, {VK_F5}, true}}},
+    };
+    for (const Case& c : cases) {
+        bool chordRefused = false;
+        int step = 0;
+        for (const Release& r : c.releases) {
+            BYTE keyState[256] = {};
+            keyState[VK_CAPITAL] = 0x01; // locks switched on are no held keys
+            keyState[VK_NUMLOCK] = 0x01;
+            for (UINT vk : r.held)
+                keyState[vk] = 0x80;
+            EXPECT_EQ(HeldKeysAllow(r.vk, keyState, chordRefused), r.allowed)
+                << c.what << ", release " << step << " (vk " << r.vk << ")";
+            ++step;
+        }
+    }
 }
 
 // The layout of this session: Wine follows the X server's keymap, a United States
@@ -303,7 +370,16 @@ TEST_F(RealLayout, LettersDigitsAndOperatorsAreTranslated)
 TEST_F(RealLayout, KeysTheLayoutDoesNotTypeAreNameless)
 {
     const BYTE plain[256] = {};
-    EXPECT_EQ(Str(Name(VK_PRINT, plain)), "");
-    EXPECT_EQ(Str(Name(0, plain)), "");
-    EXPECT_EQ(Str(Name(VK_LSHIFT, plain)), "");
+    BYTE ctrl[256] = {};
+    ctrl[VK_CONTROL] = 0x80;
+    ctrl[VK_LCONTROL] = 0x80;
+    struct Case {
+        UINT vk;
+        const BYTE* state;
+    } const cases[] = {
+        {VK_PRINT, plain}, {0, plain}, {VK_LSHIFT, plain}, {VK_CANCEL, ctrl}, {VK_VOLUME_UP, plain},
+        {VK_MEDIA_PLAY_PAUSE, plain}, {VK_OEM_8, plain},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Str(Name(c.vk, c.state)), "") << "vk " << c.vk;
 }

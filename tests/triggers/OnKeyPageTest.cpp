@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "resources/resource.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/tools/Pump.h"
 #include "tests/triggers/FakeHook.h"
 #include "tests/triggers/TriggerTestBed.h"
@@ -21,6 +24,13 @@ namespace {
 
 const char* const kPageName = "Capture after pressing a key";
 const DWORD kMissing = 0xFFFFFFFF;
+
+// What "Capture" is told when the page cannot make its executor.
+const char* const kEnterStart = "Please enter a key combination to start the capture!";
+const char* const kEnterStop = "Please enter a key combination to stop the capture!";
+const char* const kChooseStop = "Please choose \"Stop after first capture\" or \"Stop after key combination:\"!";
+const char* const kEnterOtherStop =
+    "Please enter a key combination to stop the capture that differs from the one that starts it!";
 
 // Keystroke flags of a key release with the given scan code.
 DWORD ReleaseFlags(UINT scanCode)
@@ -179,8 +189,11 @@ TEST_F(OnKeyPage, OwnSelectionWithoutKeyCodeLeavesBothBoxesEmptyAndRefuses)
     EXPECT_EQ(StartBox(), "");
     EXPECT_EQ(StopBox(), "");
     EXPECT_EQ(page.m_keyCode, kMissing);
+    MessageBoxWatcher watcher;
     EXPECT_EQ(page.CreateExecute(), nullptr);
     EXPECT_EQ(StoreValueNames().size(), 2u) << "a refusal writes nothing";
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kEnterStart);
 }
 
 TEST_F(OnKeyPage, StoredRadioOutsideTheRangeChecksNeitherAndRefuses)
@@ -191,9 +204,13 @@ TEST_F(OnKeyPage, StoredRadioOutsideTheRangeChecksNeitherAndRefuses)
     COnKeyDlg& page = Open();
     EXPECT_EQ(CheckedRadio(), 0);
     EXPECT_FALSE(StopBoxEnabled());
+    MessageBoxWatcher watcher;
     EXPECT_EQ(page.CreateExecute(), nullptr);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, kChooseStop);
     ClickRadio(IDC_STOP_AFTER_FIRST);
     EXPECT_NE(CreateExecute(), nullptr) << "a chosen radio lifts the refusal";
+    EXPECT_EQ(watcher.Boxes().size(), 1u);
 }
 
 TEST_F(OnKeyPage, FocusArmsKeyEntryAndEachReleaseIsNamed)
@@ -272,19 +289,71 @@ TEST_F(OnKeyPage, LettersAreNamedThroughTheLayoutWithCtrlTakenOut)
     EXPECT_EQ(StartBox(), "SHIFT+!");
 }
 
-TEST_F(OnKeyPage, NamelessKeyEmptiesTheBoxKeepsTheCodeAndRefuses)
+TEST_F(OnKeyPage, NamelessKeysLeaveTheCombinationAsItWas)
+{
+    struct Case {
+        UINT vk;
+        bool ctrl;
+    } const cases[] = {
+        {VK_PRINT, true},           // the layout does not type it
+        {VK_CANCEL, true},          // Ctrl+Pause
+        {VK_VOLUME_UP, false},
+        {VK_MEDIA_PLAY_PAUSE, false},
+    };
+    COnKeyDlg& page = Open();
+    Focus(IDC_START_KEY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("vk " + std::to_string(c.vk));
+        {
+            HeldModifiers held(false, c.ctrl, false);
+            Release(c.vk, ReleaseFlags(0));
+        }
+        EXPECT_EQ(StartBox(), "PRINTSCREEN");
+        EXPECT_EQ(page.m_keyCode, 44u);
+        EXPECT_EQ(page.m_scanCode, 0u);
+        EXPECT_EQ(page.m_ctrl, 0u);
+    }
+    FocusAway();
+    std::unique_ptr<COnKeyExecute> execute = CreateExecute();
+    ASSERT_NE(execute, nullptr);
+    EXPECT_EQ(execute->m_keyText, "PRINTSCREEN");
+    EXPECT_EQ(execute->m_keyCode, 44u);
+    EXPECT_EQ(execute->m_ctrl, 0u);
+}
+
+TEST_F(OnKeyPage, KeysReleasedUnderAWindowsKeyAreRefusedAndALoneOneIsKept)
 {
     COnKeyDlg& page = Open();
     Focus(IDC_START_KEY);
+    Release(VK_F9, ReleaseFlags(0x43));
+    ASSERT_EQ(StartBox(), "F9");
+
+    // Win+E: E is released while the Windows key is down, then the Windows key.
     {
-        HeldModifiers held(false, true, false);
-        Release(VK_PRINT, ReleaseFlags(0));
+        HeldKey win(VK_LWIN);
+        Release('E', ReleaseFlags(0x12));
     }
-    EXPECT_EQ(StartBox(), "");
-    EXPECT_EQ(page.m_keyCode, 44u) << "the old key code stays";
-    EXPECT_EQ(page.m_ctrl, 0x80u) << "the modifier states are read all the same";
-    EXPECT_EQ(page.CreateExecute(), nullptr);
-    EXPECT_TRUE(StoreValueNames().empty());
+    EXPECT_EQ(StartBox(), "F9");
+    Release(VK_LWIN, ReleaseFlags(0x5B) | 0x01000000);
+    EXPECT_EQ(StartBox(), "F9") << "the Windows key that ended the combination is not named";
+    EXPECT_EQ(page.m_keyCode, static_cast<UINT>(VK_F9));
+    EXPECT_EQ(page.m_scanCode, ReleaseFlags(0x43));
+
+    // The Windows key alone is a combination like any other.
+    Release(VK_LWIN, ReleaseFlags(0x5B) | 0x01000000);
+    EXPECT_EQ(StartBox(), "LWIN");
+    EXPECT_EQ(page.m_keyCode, static_cast<UINT>(VK_LWIN));
+
+    // A combination left unfinished when the focus moved does not hold back the next entry.
+    Focus(IDC_START_KEY);
+    {
+        HeldKey win(VK_RWIN);
+        Release(VK_F5, ReleaseFlags(0x3F));
+    }
+    FocusAway();
+    Focus(IDC_START_KEY);
+    Release(VK_RWIN, ReleaseFlags(0x5C) | 0x01000000);
+    EXPECT_EQ(StartBox(), "RWIN");
 }
 
 TEST_F(OnKeyPage, StopBoxEditsTheStopSetAndLosingFocusDisarms)
@@ -340,40 +409,60 @@ TEST_F(OnKeyPage, RadioButtonsEnableTheStopBoxAndKeepItsText)
     EXPECT_EQ(page.m_stopText, "F9");
 }
 
-TEST_F(OnKeyPage, CreateExecuteRefusesIncompleteChoices)
+TEST_F(OnKeyPage, CreateExecuteRefusesWhatCannotRunAndSaysWhatToEnter)
 {
     struct Case {
-        bool clearStart;
+        const char* what;
+        bool noStart;     // "keyCode" missing from the store: an empty start box
         int radio;        // 0: none checked
-        bool withStop;
-        bool made;
+        UINT stopVk;      // 0: no stop combination
+        bool stopCtrl;
+        const char* box;  // empty: an executor is made
     } const cases[] = {
-        {false, IDC_STOP_AFTER_FIRST, false, true},
-        {false, IDC_STOP_AFTER_FIRST, true, true},
-        {false, IDC_STOP_AFTER_KEY, true, true},
-        {false, IDC_STOP_AFTER_KEY, false, false},
-        {false, 0, true, false},
-        {true, IDC_STOP_AFTER_FIRST, true, false},
+        {"stop after first", false, IDC_STOP_AFTER_FIRST, 0, false, ""},
+        {"stop after first, a stop key", false, IDC_STOP_AFTER_FIRST, VK_F9, false, ""},
+        {"stop by key", false, IDC_STOP_AFTER_KEY, VK_F9, false, ""},
+        {"stop by key without one", false, IDC_STOP_AFTER_KEY, 0, false, kEnterStop},
+        {"no stop choice", false, 0, VK_F9, false, kChooseStop},
+        {"no start", true, IDC_STOP_AFTER_FIRST, VK_F9, false, kEnterStart},
+        {"stop equal to start", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, false, kEnterOtherStop},
+        // Never reached while the session runs, so it cannot hold a session open.
+        {"stop after first, stop equal to start", false, IDC_STOP_AFTER_FIRST, VK_SNAPSHOT, false, ""},
+        // The same key with other modifiers: armed but never recognised; the session ends by Cancel.
+        {"stop on the start key with Ctrl", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("radio " + std::to_string(c.radio) + (c.clearStart ? ", no start" : "") +
-                     (c.withStop ? ", stop F9" : ", no stop"));
+        SCOPED_TRACE(c.what);
         DeleteTestStore();
+        if (c.noStart)
+            StoreOwnSelection();
         COnKeyDlg& page = Open();
-        if (c.withStop) {
+        ASSERT_EQ(StartBox(), c.noStart ? "" : "PRINTSCREEN");
+        if (c.stopVk) {
+            page.m_stopCtrl = c.stopCtrl ? 0x80 : 0;
             page.m_editing = &page.m_stopText;
-            page.NameKey(VK_F9, ReleaseFlags(0x43), FALSE);
-            page.m_editing = nullptr;
-        }
-        if (c.clearStart) {
-            page.m_editing = &page.m_startText;
-            page.NameKey(VK_PRINT, 0, FALSE);
+            page.NameKey(c.stopVk, ReleaseFlags(0x43), FALSE);
             page.m_editing = nullptr;
         }
         page.CheckRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY, c.radio);
+        const std::vector<std::string> storedBefore = StoreValueNames();
+
+        MessageBoxWatcher watcher;
         std::unique_ptr<CHowExecute> made(page.CreateExecute());
-        EXPECT_EQ(made != nullptr, c.made);
-        EXPECT_EQ(StoreValueNames().empty(), !c.made) << "values are written exactly when an executor is made";
+        PumpFor(50);
+        const bool refused = *c.box != '\0';
+        EXPECT_EQ(made == nullptr, refused);
+        if (refused) {
+            EXPECT_EQ(StoreValueNames(), storedBefore) << "a refusal writes nothing";
+            ASSERT_EQ(watcher.Boxes().size(), 1u);
+            EXPECT_EQ(watcher.Boxes()[0].text, c.box);
+            EXPECT_EQ(watcher.Boxes()[0].caption, "Error");
+            EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+            EXPECT_EQ(watcher.Boxes()[0].owner, m_main.Handle());
+        } else {
+            EXPECT_EQ(StoreValueNames().size(), 12u);
+            EXPECT_TRUE(watcher.Boxes().empty());
+        }
         page.DestroyWindow();
     }
 }

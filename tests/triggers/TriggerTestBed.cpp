@@ -155,6 +155,28 @@ HeldModifiers::~HeldModifiers()
     SetModifiers(false, false, false);
 }
 
+namespace {
+
+void SetKey(UINT vk, bool down)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[vk] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+}
+
+} // namespace
+
+HeldKey::HeldKey(UINT vk) : m_vk(vk)
+{
+    SetKey(m_vk, true);
+}
+
+HeldKey::~HeldKey()
+{
+    SetKey(m_vk, false);
+}
+
 std::string ControlText(HWND dialog, int id)
 {
     char text[256] = {};

@@ -57,6 +57,19 @@ public:
     HeldModifiers& operator=(const HeldModifiers&) = delete;
 };
 
+// Sets one key down in the thread's key state (a Windows key, say); the destructor
+// releases it again.
+class HeldKey {
+public:
+    explicit HeldKey(UINT vk);
+    ~HeldKey();
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    UINT m_vk;
+};
+
 std::string ControlText(HWND dialog, int id);
 
 } // namespace kelvora_test

@@ -1,7 +1,8 @@
 """The key trigger and the immediate trigger with the real kvor.exe and hook.dll under
 Wine, driven by real key presses and clicks: combinations entered in the page and
 restored after a restart, sessions that number their files, keys swallowed from the
-focused program, the wizard page's buttons, and the refusal without a start key."""
+focused program, the wizard page's buttons, keys the page cannot keep, and the
+refusals of "Capture" with what the user is told."""
 import os
 import time
 
@@ -24,7 +25,30 @@ IDC_WIZARD_CANCEL = 1031
 IDC_WIZARD_HIDE = 1032
 
 
-VK_SNAPSHOT, VK_F5, VK_F7, VK_SHIFT, VK_CONTROL = 44, 116, 118, 16, 17
+VK_SNAPSHOT, VK_F5, VK_F7, VK_F9, VK_SHIFT, VK_CONTROL, VK_LWIN = 44, 116, 118, 120, 16, 17, 91
+
+# What "Capture" says when the key page lacks something.
+ENTER_START = "Please enter a key combination to start the capture!"
+ENTER_STOP = "Please enter a key combination to stop the capture!"
+CHOOSE_STOP = 'Please choose "Stop after first capture" or "Stop after key combination:"!'
+ENTER_OTHER_STOP = "Please enter a key combination to stop the capture that differs from the one that starts it!"
+
+# The page's values in the registry (lastHowSelection aside).
+KEY_VALUES = ["keyCode", "scanCode", "shift", "ctrl", "alt", "stopKeyRadio", "stopKeyCode", "stopScanCode",
+              "stopShift", "stopCtrl", "stopAlt"]
+
+# Combinations that cannot be kept as a key code with Shift, Ctrl and Alt states: keys
+# released while a key is held that a combination has no state for (the Windows keys;
+# AltGr, which Wine's US keymap makes a key of its own, VK_OEM_8), and keys without a
+# name (Ctrl+Pause arrives as VK_CANCEL; the media keys).
+UNKEEPABLE = [
+    ("AltGr+E", "ISO_Level3_Shift+e"),
+    ("Ctrl+Pause", "ctrl+Pause"),
+    ("Volume Up", "XF86AudioRaiseVolume"),
+    ("Play", "XF86AudioPlay"),
+    ("Win+E", "super+e"),
+    ("Ctrl+Win+F5", "ctrl+super+F5"),
+]
 
 
 def stop_box_rect(app):
@@ -43,6 +67,11 @@ def stop_box_text(app):
         if child.rect == rect and child.cls == "Edit":
             return child.text
     raise AssertionError("stop box vanished")
+
+
+def key_page_values():
+    values = kelvora.reg_values()
+    return {name: values.get(name) for name in KEY_VALUES + ["lastHowSelection"]}
 
 
 def wizard_visible():
@@ -281,14 +310,33 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"])
 
-    def test_capture_without_start_combination_starts_nothing(self):
+    def end_session(self, app):
+        """Ends a session the test started (if one runs) with the wizard's Cancel."""
+        if kelvora.wizard_exists():
+            kelvora.click_control(WIZARD, IDC_WIZARD_CANCEL)
+            app.wait_session_back()
+
+    def enter_start(self, app, keys, text):
+        app.click(IDC_START_KEY)
+        kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
+        kelvora.press(keys)
+        kelvora.wait_until(lambda: app.text(IDC_START_KEY) == text, 5,
+                           f"{text} in the start box (has {app.text(IDC_START_KEY)!r})")
+
+    def enter_stop(self, app, keys, text):
+        kelvora.click_rect(stop_box_rect(app))
+        kelvora.press(keys)
+        kelvora.wait_until(lambda: stop_box_text(app) == text, 5,
+                           f"{text} in the stop box (has {stop_box_text(app)!r})")
+
+    def test_capture_without_start_combination_says_what_to_enter(self):
         # The page was the last choice, but no start key is stored: both boxes empty.
         preset = self.preset(lastHowSelection=ON_KEY, stopKeyRadio=IDC_STOP_AFTER_FIRST)
         del preset["lastWhatSelection"]
         with kelvora.Kelvora(preset) as app:
             self.assertEqual(app.text(IDC_START_KEY), "")
             app.click(IDOK)
-            time.sleep(2)
+            self.assertIn(ENTER_START, kelvora.close_box(app.title).split("\n"))
             self.assertFalse(kelvora.wizard_exists(), "no session without a start combination")
             self.assertTrue(kelvora.find_window(app.title)[1])
             stored = kelvora.reg_values()
@@ -301,16 +349,91 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
             self.assertEqual(stored.get("lastToSelection"), BITMAP)
             self.assertEqual(self.files(), [])
 
-            # A start key entered now lifts the refusal.
-            app.click(IDC_START_KEY)
-            kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
-            kelvora.key("F9")
-            kelvora.wait_until(lambda: app.text(IDC_START_KEY) == "F9", 5, "F9 in the start box")
+            # A start key entered now lifts the refusal, and no other box follows.
+            self.enter_start(app, "F9", "F9")
             app.click(IDOK)
             wait_session_started()
+            self.assertEqual(kelvora.message_boxes(app.title), [])
             kelvora.key("F9")
             kelvora.wait_file(self.base)
             kelvora.wait_session_end()
+
+    def test_stop_choices_that_cannot_end_a_session_are_refused_with_what_to_enter(self):
+        def stop_by_key(app):
+            app.click(IDC_STOP_AFTER_KEY)
+            kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
+
+        def stop_equal_to_start(app):
+            stop_by_key(app)
+            self.enter_stop(app, "Print", "PRINTSCREEN")
+
+        def choose_first(app):
+            app.click(IDC_STOP_AFTER_FIRST)
+
+        def enter_other_stop(app):
+            self.enter_stop(app, kelvora.STOP_KEYS, "CTRL+F7")
+
+        cases = [
+            # what, registry preset, the page as the user leaves it, the box's text, what the box asks for
+            ("stop by key without a stop combination", {}, stop_by_key, ENTER_STOP, enter_other_stop),
+            ("no stop choice", dict(kelvora.KEY_SESSION, stopKeyRadio=1019), None, CHOOSE_STOP, choose_first),
+            ("stop combination equal to the start combination", {}, stop_equal_to_start, ENTER_OTHER_STOP,
+             enter_other_stop),
+        ]
+        for what, preset, leave, text, mend in cases:
+            with self.subTest(what), kelvora.Kelvora(self.preset(**preset)) as app:
+                if leave:
+                    leave(app)
+                before = key_page_values()
+                app.click(IDOK)
+                self.assertIn(text, kelvora.close_box(app.title).split("\n"))
+                self.assertFalse(kelvora.wizard_exists(), "no session")
+                self.assertTrue(kelvora.find_window(app.title)[1], "the main dialog stays")
+                self.assertEqual(key_page_values(), before, "the refusing page stores nothing")
+
+                mend(app)
+                app.click(IDOK)
+                wait_session_started()
+                self.assertEqual(kelvora.message_boxes(app.title), [], "one box only")
+                self.end_session(app)
+                self.assertEqual(self.files(), [])
+
+    def test_keys_that_cannot_be_kept_leave_the_box_and_the_stored_codes_as_they_were(self):
+        with kelvora.Kelvora(self.preset()) as app:
+            # F9 alone, as the page stores it, to compare with after each refused key.
+            self.enter_start(app, "F9", "F9")
+            app.click(IDOK)
+            wait_session_started()
+            kept = key_page_values()
+            self.assertEqual(kept["keyCode"], VK_F9)
+            self.end_session(app)
+
+            for what, keys in UNKEEPABLE:
+                with self.subTest(what):
+                    self.enter_start(app, "F9", "F9")
+                    kelvora.press(keys)
+                    # The click moves the focus after the keys' notices are handled.
+                    app.click(IDOK)
+                    try:
+                        try:
+                            wait_session_started()
+                        except AssertionError:
+                            self.fail(f"no session; the start box shows {app.text(IDC_START_KEY)!r}")
+                        self.assertEqual(app.text(IDC_START_KEY), "F9")
+                        self.assertEqual(kelvora.control_text(WIZARD, IDC_WIZARD_TEXT),
+                                         '"F9" will capture the whole screen.')
+                        self.assertEqual(key_page_values(), kept)
+                    finally:
+                        self.end_session(app)
+
+            # A Windows key pressed and released alone is kept, also right after it ended
+            # a refused combination.
+            self.enter_start(app, "super", "LWIN")
+            app.click(IDOK)
+            wait_session_started()
+            stored = key_page_values()
+            self.assertEqual([stored[name] for name in ("keyCode", "shift", "ctrl", "alt")], [VK_LWIN, 0, 0, 0])
+            self.end_session(app)
 
     def test_immediate_trigger_one_click_one_file(self):
         with kelvora.Kelvora(self.preset()) as app:
