@@ -1,14 +1,15 @@
 // The animated GIF output when memory runs out during a session: a frame that cannot be
 // kept is left out, and the frames kept before it are still written when the session
-// ends, in the memory that the GIF writer says it needs. Memory runs out through this program's own operator new, which counts the bytes
-// in use and, once a limit is set, refuses what would pass it, as a full heap does;
-// memory given back makes room again. The file is read back with the system's own GIF
-// decoder (the imaging component, WIC).
+// ends, in the memory that the GIF writer says it needs. Memory runs out through this
+// program's own operator new, which counts the bytes in use and, once a limit is set,
+// refuses what would pass it, as a full heap does; memory given back makes room again.
+// The file is read back with the system's own GIF decoder (the imaging component, WIC).
 #include "framework/CBitmap.h"
 #include "imaging/CxFile.h"
 #include "imaging/CxImageGIF.h"
 #include "imaging/GifImageDataWriter.h"
 #include "outputs/CAnimatedGifExecute.h"
+#include "tests/tools/BitmapPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,9 @@ public:
 
 const int kWidth = 320;
 const int kHeight = 240;
-// One kept frame: a byte per pixel, rows of a multiple of 4 bytes.
-const size_t kFrameBytes = static_cast<size_t>(kWidth) * kHeight;
+const size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+// One kept frame: a byte per pixel, in rows of a multiple of 4 bytes.
+const size_t kFrameBytes = kPixels;
 // Colours of the display's static palette, which the 8-bit frames keep exactly.
 const COLORREF kColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
 
@@ -93,17 +95,10 @@ std::unique_ptr<CBitmap> SolidBitmap(COLORREF colour)
 {
     auto bitmap = std::make_unique<CBitmap>();
     HDC screen = GetDC(nullptr);
-    HBITMAP handle = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, handle);
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT all{0, 0, kWidth, kHeight};
-    FillRect(memory, &all, brush);
-    DeleteObject(brush);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    bitmap->Attach(CreateCompatibleBitmap(screen, kWidth, kHeight));
     ReleaseDC(nullptr, screen);
-    bitmap->Attach(handle);
+    const std::vector<uint32_t> pixels(kPixels, kelvora_test::PixelOf(colour));
+    kelvora_test::WriteBitmapPixels(*bitmap, kWidth, kHeight, pixels);
     return bitmap;
 }
 

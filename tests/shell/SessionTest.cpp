@@ -437,9 +437,8 @@ TEST_F(SessionTest, RequestsWhileAFailureIsReportedStartNothingAndAStopEndsTheSe
         Journal failed = {"what.Capture", "to.Output"};
         if (c.toldTrigger)
             failed.push_back("how.OnCaptured");
-        EXPECT_EQ(m_journal, Then(Then(Then(Then({"how.Start"}, failed), {"what.Capture", "to.Output", "how.OnCaptured"}),
-                                       failed),
-                                  kEnd));
+        const Journal written = {"what.Capture", "to.Output", "how.OnCaptured"};
+        EXPECT_EQ(m_journal, Then(Then(Then(Then({"how.Start"}, failed), written), failed), kEnd));
         for (HBITMAP image : m_images)
             EXPECT_EQ(GetObjectType(image), 0u);
     }
