@@ -346,6 +346,18 @@ CKelDlg::SessionCall::~SessionCall()
         m_dlg.PostMessage(WM_STOP_SESSION);
 }
 
+CKelDlg::CaptureStep::CaptureStep(CKelDlg& dlg) : m_dlg(dlg), m_front(::GetForegroundWindow())
+{
+    m_dlg.m_stepUnderWay = TRUE;
+}
+
+CKelDlg::CaptureStep::~CaptureStep()
+{
+    m_dlg.m_stepUnderWay = FALSE;
+    if (m_front && m_front != m_dlg.m_hWnd && ::GetForegroundWindow() == m_dlg.m_hWnd && ::IsWindow(m_front))
+        ::SetForegroundWindow(m_front);
+}
+
 void CKelDlg::OnCapture()
 {
     // The running session keeps its container and executors: a second click
@@ -395,21 +407,30 @@ void CKelDlg::StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to)
 
 LRESULT CKelDlg::OnCaptureNow(WPARAM, LPARAM)
 {
-    if (!SessionRunning() || m_stopPending)
+    // A request met while a step is under way (in a drain of its source, or while a
+    // box tells of its failure) is dropped: it would start a step inside the step,
+    // and, kept for later, a picture the user no longer waits for or a pick under a box.
+    if (!SessionRunning() || m_stopPending || m_stepUnderWay)
         return 0;
     SessionCall call(*this);
+    CaptureStep step(*this);
     const CWizardDlg* pageBefore = m_container->GetPage();
-    CBitmap bitmap;
-    CBitmap* image = m_whatExecute->Capture(&bitmap, m_container);
-    if (image) {
-        m_toExecute->Output(image);
-        m_howExecute->OnCaptured(m_container, m_whatExecute);
-        return 0;
-    }
-    // The immediate trigger ends its session only after an image. A step that gave
-    // none without beginning a selection (a selecting source shows its wizard page
-    // when it begins one) would leave a session that nothing on the screen can end.
-    if (dynamic_cast<CImmediateExecute*>(m_howExecute) && m_container->GetPage() == pageBefore)
+    BOOL told = FALSE;
+    // A failure that leaves the step is reported here, within it, so that no request
+    // starts anything while its box is up either.
+    AfxCallReportingFailures([&] {
+        CBitmap bitmap;
+        if (CBitmap* image = m_whatExecute->Capture(&bitmap, m_container)) {
+            m_toExecute->Output(image);
+            m_howExecute->OnCaptured(m_container, m_whatExecute);
+            told = TRUE;
+        }
+    });
+    // The immediate trigger ends its session only when told of an image. A step that
+    // told it nothing without beginning a selection (a selecting source shows its
+    // wizard page when it begins one) would leave a session that nothing on the
+    // screen can end.
+    if (!told && dynamic_cast<CImmediateExecute*>(m_howExecute) && m_container->GetPage() == pageBefore)
         PostMessage(WM_STOP_SESSION);
     return 0;
 }

@@ -5,7 +5,8 @@
 // A session is the four session fields, all none or all present. Several executor
 // calls run the thread's waiting messages before they return, so a handler here can
 // run inside another: an end-session that arrives while a session call is under way
-// is put off until the outermost call has returned.
+// is put off until the outermost call has returned, and a capture request that
+// arrives while a capture step is under way is dropped, so steps never nest.
 #pragma once
 
 #include "framework/Framework.h"
@@ -97,6 +98,9 @@ protected:
     int m_sessionCalls = 0;
     // An end-session arrived while session calls were under way.
     BOOL m_stopPending = FALSE;
+    // A capture step is under way: its source, its output, or a box that tells of
+    // its failure.
+    BOOL m_stepUnderWay = FALSE;
 
 private:
     // Counts one session call; the outermost one to return hands a put-off
@@ -111,6 +115,22 @@ private:
 
     private:
         CKelDlg& m_dlg;
+    };
+
+    // Marks one capture step under way. When a box of the step handed the activation
+    // to this dialog, its owner, as it closed, the window that was in front when the
+    // step began is put in front again: the user's keys go back where they went.
+    class CaptureStep
+    {
+    public:
+        explicit CaptureStep(CKelDlg& dlg);
+        ~CaptureStep();
+        CaptureStep(const CaptureStep&) = delete;
+        CaptureStep& operator=(const CaptureStep&) = delete;
+
+    private:
+        CKelDlg& m_dlg;
+        HWND m_front;
     };
 
     enum class HookNotice { ButtonDown, ButtonUp, Move };

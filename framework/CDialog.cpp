@@ -2,8 +2,6 @@
 #include "framework/CException.h"
 #include "framework/CWinApp.h"
 
-#include <new>
-
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
@@ -11,38 +9,15 @@ END_MESSAGE_MAP()
 
 // Exceptions must not unwind through the system's dialog code: the
 // framework reports them here and the dialog goes on.
-static void ReportAndDelete(CException* e)
-{
-    e->ReportError(MB_OK | MB_ICONSTOP);
-    e->Delete();
-}
-
-// A failed allocation is no CException, but ends the handler the same way.
-static void ReportOutOfMemory()
-{
-    AfxMessageBox("Not enough memory to complete this operation.", MB_OK | MB_ICONSTOP);
-}
-
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
     {
         CDialog* self = reinterpret_cast<CDialog*>(lParam);
         self->Attach(window);
-        try
-        {
-            return self->OnInitDialog();
-        }
-        catch (CException* e)
-        {
-            ReportAndDelete(e);
-            return TRUE;
-        }
-        catch (const std::bad_alloc&)
-        {
-            ReportOutOfMemory();
-            return TRUE;
-        }
+        BOOL result = TRUE;
+        AfxCallReportingFailures([&] { result = self->OnInitDialog(); });
+        return result;
     }
 
     CWnd* self = FromHandlePermanent(window);
@@ -51,19 +26,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
 
     LRESULT result = 0;
     BOOL handled = FALSE;
-    try
+    if (!AfxCallReportingFailures([&] { handled = self->OnWndMsg(message, wParam, lParam, &result); }))
     {
-        handled = self->OnWndMsg(message, wParam, lParam, &result);
-    }
-    catch (CException* e)
-    {
-        ReportAndDelete(e);
-        handled = TRUE;
-        result = 0;
-    }
-    catch (const std::bad_alloc&)
-    {
-        ReportOutOfMemory();
         handled = TRUE;
         result = 0;
     }

@@ -22,3 +22,14 @@ int CException::ReportError(UINT type, UINT messageId) const
     }
     return AfxMessageBox(text, type);
 }
+
+void AfxReportException(CException* e)
+{
+    e->ReportError(MB_OK | MB_ICONSTOP);
+    e->Delete();
+}
+
+void AfxReportOutOfMemory()
+{
+    AfxMessageBox("Not enough memory to complete this operation.", MB_OK | MB_ICONSTOP);
+}

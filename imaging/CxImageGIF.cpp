@@ -103,6 +103,18 @@ bool CxImageGIF::Encode(CxFile* file, CxImage** frames, int count, bool localCol
     return true;
 }
 
+size_t CxImageGIF::EncodeMemory(size_t count)
+{
+    // Per frame, its source (a block of its own, with the heap's bookkeeping) and the
+    // writer's record of it; once, the LZW table, and room for the buffer of the
+    // blocks between the frames' data and for an error text.
+    const size_t heapBookkeeping = 32;
+    const size_t perFrame =
+        sizeof(std::unique_ptr<FrameSource>) + sizeof(FrameSource) + heapBookkeeping + sizeof(GifFrame);
+    const size_t buffers = 16 * 1024;
+    return GifImageDataWriter::LzwTableBytes() + count * perFrame + buffers;
+}
+
 bool CxImageGIF::EncodeSingle(CxFile& file, const CxImage& image, std::string& error)
 {
     GifLayout layout;

@@ -20,6 +20,9 @@ public:
     // when frames is missing or empty, a frame is empty or deeper than 8 bits,
     // or a write fails.
     bool Encode(CxFile* file, CxImage** frames, int count, bool localColorTables);
+    // The most memory, in bytes, that Encode allocates for count frames of 8 bits per
+    // pixel (a frame of fewer bits takes one byte per pixel more).
+    static size_t EncodeMemory(size_t count);
 
     // One image, no loop extension, data sub-blocks of 255 bytes.
     static bool EncodeSingle(CxFile& file, const CxImage& image, std::string& error);

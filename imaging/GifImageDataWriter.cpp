@@ -99,10 +99,15 @@ bool GifImageDataWriter::Write(CxFile& out, const ImageRows& indices, GifCoding 
     return sink.Finish();
 }
 
+size_t GifImageDataWriter::LzwTableBytes()
+{
+    return (static_cast<size_t>(kTableSize) << 8) * sizeof(uint16_t);
+}
+
 void GifImageDataWriter::NextEpoch()
 {
     if (m_lzwTable.empty())
-        m_lzwTable.assign(static_cast<size_t>(kTableSize) << 8, 0);
+        m_lzwTable.assign(LzwTableBytes() / sizeof(uint16_t), 0);
     // Only every 15th clear code costs a pass over the table.
     if (++m_epoch == kEpochLimit) {
         std::fill(m_lzwTable.begin(), m_lzwTable.end(), 0);

@@ -28,6 +28,9 @@ public:
     // indices: one byte per pixel. maxSubBlock: 1 to 255 bytes per data sub-block.
     bool Write(CxFile& out, const ImageRows& indices, GifCoding coding, size_t maxSubBlock);
 
+    // The bytes of the LZW table, allocated at the first LZW frame.
+    static size_t LzwTableBytes();
+
 private:
     class CodeSink;
     void WriteLzw(CodeSink& sink, const ImageRows& indices);

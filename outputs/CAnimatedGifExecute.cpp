@@ -6,6 +6,9 @@
 #include "imaging/GifImageDataWriter.h"
 #include "outputs/WriteFailure.h"
 
+#include <algorithm>
+#include <new>
+
 CAnimatedGifExecute::CAnimatedGifExecute(CString fileName, int delay, CRegSettings* settings)
     : CToExecute(settings), m_fullName(fileName), m_delay(delay)
 {
@@ -13,8 +16,22 @@ CAnimatedGifExecute::CAnimatedGifExecute(CString fileName, int delay, CRegSettin
 
 CAnimatedGifExecute::~CAnimatedGifExecute() = default;
 
+namespace {
+
+// What writing the file takes besides the frames: the encoder's memory and the list
+// of frames handed to it.
+size_t WriterBytes(size_t frames)
+{
+    return CxImageGIF::EncodeMemory(frames) + frames * sizeof(CxImage*);
+}
+
+} // namespace
+
 int CAnimatedGifExecute::Output(CBitmap* image)
 {
+    // A frame that could not be written at the end is not kept.
+    if (!ReserveWriterMemory(m_frames.size() + 1))
+        return 0;
     CPalette palette;
     CreateSystemPalette(&palette);
     auto frame = std::make_unique<CxImage>(CxFormatBmp);
@@ -38,6 +55,9 @@ int CAnimatedGifExecute::Finish()
 {
     if (m_frameCount == 0)
         return CToExecute::Finish();
+    // The writer works in the memory put aside for it.
+    m_writerReserve.reset();
+    m_reservedFrames = 0;
     return WriteOrReport(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
 }
 
@@ -47,10 +67,25 @@ bool CAnimatedGifExecute::WriteAnimation()
     if (!file.Open(m_fullName, "w+b"))
         return false;
     std::vector<CxImage*> frames;
+    frames.reserve(m_frames.size());
     for (const auto& frame : m_frames)
         frames.push_back(frame.get());
     CxImageGIF writer;
     const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);
     const bool closed = file.Close();
     return encoded && closed;
+}
+
+bool CAnimatedGifExecute::ReserveWriterMemory(size_t frames)
+{
+    if (frames <= m_reservedFrames)
+        return true;
+    // Taken for twice as many frames each time, so that it is seldom taken anew.
+    const size_t reserveFor = std::max<size_t>({frames, 2 * m_reservedFrames, 16});
+    std::unique_ptr<uint8_t[]> reserve(new (std::nothrow) uint8_t[WriterBytes(reserveFor)]);
+    if (!reserve)
+        return false;
+    m_writerReserve = std::move(reserve);
+    m_reservedFrames = reserveFor;
+    return true;
 }

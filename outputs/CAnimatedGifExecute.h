@@ -4,6 +4,7 @@
 #include "app/CToExecute.h"
 #include "framework/CString.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,8 @@ public:
     CAnimatedGifExecute(CString fileName, int delay, CRegSettings* settings);
 
     // Appends one frame and returns 1; 0 (and no frame) when the capture could
-    // not be converted, since an empty frame would make the whole file unreadable.
+    // not be converted, since an empty frame would make the whole file unreadable,
+    // or when memory has run out: the frames kept so far are still written.
     int Output(CBitmap* image) override;
     ~CAnimatedGifExecute() override;
     // Writes the file: 1 when there are no frames (nothing is touched) or the
@@ -30,4 +32,11 @@ public:
 
 private:
     bool WriteAnimation();
+    // Puts aside the memory that writing `frames` frames takes; false when it cannot.
+    bool ReserveWriterMemory(size_t frames);
+
+    // Put aside while the frames are gathered and given to the writer at the end, so
+    // that a session whose memory ran out can still write the frames it has.
+    std::unique_ptr<uint8_t[]> m_writerReserve;
+    size_t m_reservedFrames = 0;
 };

@@ -37,12 +37,14 @@ CBitmap* CControlExecute::Capture(CBitmap* target, CWizardContainerDlg* containe
     CControlWizardDlg* page = new CControlWizardDlg(nullptr);
     page->Create(IDD_CONTROL_WIZARD, container);
     container->SetPage(page);
-    HookAttachWnd(m_page ? ::GetParent(m_page->GetSafeHwnd()) : nullptr);
     // The pick starts from the window under the pointer, as a move there would: a
     // click without a move (the window picked last, say) then picks that window.
     // Inside a move's drain that move goes on and frames the window itself.
     if (!m_busy)
         HighlightWindowUnderPointer();
+    // Armed last: the container's move above runs the waiting messages, and a press
+    // handled there would ask for its capture while this step is still under way.
+    HookAttachWnd(m_page ? ::GetParent(m_page->GetSafeHwnd()) : nullptr);
     return nullptr;
 }
 

@@ -1,15 +1,29 @@
 """Captures that cannot be written, with the real kvor.exe under Wine and real input:
 a file that another program holds open gets a stop box naming it and stays as it
 was, and the next capture still works; a file name that names an existing folder
-never moves or touches that folder, however many images the session takes."""
+never moves or touches that folder, however many images the session takes. While a
+box tells of a failure, the start key and the wizard start nothing, neither a
+capture nor a pick; once it is closed the session goes on, and a stop key pressed
+while it was up ends the session as soon as it is closed."""
 import os
 import subprocess
 
 import kelvora
-from kelvora import BITMAP, IMMEDIATE, WHOLE_SCREEN
+from kelvora import BITMAP, CONTROL, IMMEDIATE, WHOLE_SCREEN
 
 IDOK = 1
 FILE_NAME = 1018
+IDC_WIZARD_TEXT = 1017
+FORM_BUTTON = 1001
+
+
+def boxes_now(app):
+    """The program's boxes, waited for: at least one must come."""
+    return kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "a stop box")
+
+
+def key_page_shown():
+    return kelvora.wintool("text", kelvora.WIZARD_TITLE, IDC_WIZARD_TEXT, check=False) is not None
 
 
 class WriteFailures(kelvora.ScratchFolder):
@@ -77,6 +91,76 @@ class WriteFailures(kelvora.ScratchFolder):
         self.assertEqual(os.listdir(pictures), ["holiday.txt"])
         with open(os.path.join(pictures, "holiday.txt"), "rb") as f:
             self.assertEqual(f.read(), b"the user's own file")
+
+    def test_start_keys_while_the_box_is_up_start_nothing_and_the_stop_key_ends_after_it(self):
+        shot = os.path.join(self.path("missing"), "shot.bmp")
+        with kelvora.Kelvora(self.preset(kelvora.winpath(shot), **kelvora.KEY_SESSION)) as app:
+            app.click(IDOK)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+            kelvora.press(kelvora.START_KEYS)
+            self.assertEqual(len(boxes_now(app)), 1)
+            # The box has the keyboard: three more presses, then Enter answers the box.
+            # Requests come before the keys that follow them, so a press that started a
+            # capture would have put its own box in front for Enter to close.
+            for _ in range(3):
+                kelvora.press(kelvora.START_KEYS)
+            kelvora.key("Return")
+            kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 10,
+                               "no box left once Enter has answered the one box "
+                               f"(boxes: {kelvora.message_boxes(app.title)})")
+            self.assertTrue(kelvora.wizard_exists(), "the session goes on after the box")
+
+            # The next press captures: its image cannot be written either. The stop key
+            # pressed while that box is up, and a start key after it, end the session
+            # once Enter has answered the box, with no capture more.
+            kelvora.press(kelvora.START_KEYS)
+            self.assertEqual(len(boxes_now(app)), 1)
+            kelvora.press(kelvora.STOP_KEYS)
+            kelvora.press(kelvora.START_KEYS)
+            kelvora.key("Return")
+            app.wait_session_back()
+            self.assertEqual(kelvora.message_boxes(app.title), [], "the press after the stop key took a capture")
+            self.assertTrue(app.running())
+        self.assertEqual(self.files(), [])
+
+    def test_no_pick_starts_under_the_box_and_its_OK_gets_the_click(self):
+        form = kelvora.start_wintool("form", 120)
+        self.addCleanup(kelvora.stop_wintool, form, kelvora.FORM_TITLE)
+        _, _, form_rect = kelvora.find_window(kelvora.FORM_TITLE)
+        on_form = (form_rect[2] - 30, form_rect[3] - 30)
+        shot = os.path.join(self.path("missing"), "shot.bmp")
+        registry = self.preset(kelvora.winpath(shot), lastWhatSelection=CONTROL, hide=1, **kelvora.KEY_SESSION)
+        with kelvora.Kelvora(registry) as app:
+            app.click(IDOK)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+            kelvora.wait_until(key_page_shown, 10, "the key trigger's page")
+            for pick in (1, 2):
+                # A pick of the form, whose image cannot be written.
+                kelvora.move_to(*on_form)
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: not key_page_shown(), 5, f"the control source's page: pick {pick}")
+                kelvora.move_to(on_form[0] + 3, on_form[1] + 3)
+                kelvora.xdo("click", 1)
+                box = boxes_now(app)
+                self.assertEqual(len(box), 1)
+
+                # The start key while the box is up, then a click on the box's OK button.
+                ok = next(c.rect for c in kelvora.children(box[0]) if c.id == IDOK and c.cls == "Button")
+                kelvora.move_to((ok[0] + ok[2]) // 2, (ok[1] + ok[3]) // 2)
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.xdo("click", 1)
+                kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 10,
+                                   "the box closed by the click on its OK button "
+                                   f"(boxes: {kelvora.message_boxes(app.title)})")
+                # No pick holds the mouse: a click reaches the form.
+                kelvora.click_control(kelvora.FORM_TITLE, FORM_BUTTON)
+                kelvora.wait_until(lambda: kelvora.control_text(kelvora.FORM_TITLE, FORM_BUTTON) == f"clicked {pick}",
+                                   5, f"click {pick} on the form's button")
+                self.assertEqual(kelvora.message_boxes(app.title), [], "the click on the form took a capture")
+            kelvora.press(kelvora.STOP_KEYS)
+            app.wait_session_back()
+            self.assertEqual(kelvora.message_boxes(app.title), [])
+        self.assertEqual(self.files(), [])
 
 
 if __name__ == "__main__":

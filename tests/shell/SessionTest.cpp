@@ -1,7 +1,7 @@
 // The main dialog's session control with scripted executors: an end-session that
-// arrives while a session call is under way, capture-now inside a drain, messages
-// without a session, a click on "Capture" while a session runs, and an output
-// that runs out of memory.
+// arrives while a session call is under way, a capture-now met during a step or while
+// a failure is reported, messages without a session, a click on "Capture" while a
+// session runs, and an output that runs out of memory.
 #include <gtest/gtest.h>
 
 #include "app/CHowExecute.h"
@@ -11,6 +11,7 @@
 #include "app/CWhatExecute.h"
 #include "app/CWizardContainerDlg.h"
 #include "app/CWizardDlg.h"
+#include "framework/CFileException.h"
 #include "hook/HookMessages.h"
 #include "resources/resource.h"
 #include "sources/CAreaDlg.h"
@@ -84,8 +85,12 @@ enum class OutOfMemory { Never, FirstOutput, Finish };
 class ScriptedTo : public CToExecute
 {
 public:
-    ScriptedTo(Journal& journal, std::vector<HBITMAP>& images, OutOfMemory outOfMemory = OutOfMemory::Never)
-        : CToExecute(nullptr), m_journal(journal), m_images(images), m_outOfMemory(outOfMemory)
+    // Runs with the number of each image (from 1) once it is noted.
+    using Script = std::function<void(size_t image)>;
+    ScriptedTo(Journal& journal, std::vector<HBITMAP>& images, OutOfMemory outOfMemory = OutOfMemory::Never,
+               Script output = nullptr)
+        : CToExecute(nullptr), m_journal(journal), m_images(images), m_outOfMemory(outOfMemory),
+          m_output(std::move(output))
     {
     }
     ~ScriptedTo() override { m_journal.push_back("~to"); }
@@ -96,6 +101,8 @@ public:
         m_images.push_back(static_cast<HBITMAP>(*image));
         if (m_outOfMemory == OutOfMemory::FirstOutput && m_images.size() == 1)
             throw std::bad_alloc();
+        if (m_output)
+            m_output(m_images.size());
         return 1;
     }
     int Finish() override
@@ -110,6 +117,7 @@ private:
     Journal& m_journal;
     std::vector<HBITMAP>& m_images;
     OutOfMemory m_outOfMemory;
+    Script m_output;
 };
 
 // The real main dialog, with the session start open to the test.
@@ -227,26 +235,31 @@ TEST_F(SessionTest, EndSessionInsideStartWaitsAndSwallowsTheLaterCaptureNow)
     EXPECT_EQ(m_journal, Then({"how.Start", "container alive"}, kEnd));
 }
 
-TEST_F(SessionTest, CaptureNowInsideADrainRunsAsAWholeStepWithItsOwnBitmap)
+TEST_F(SessionTest, CaptureNowHandledDuringAStepIsDroppedAndTheNextOneTakesItsOwnStep)
 {
     int calls = 0;
     Start(
         [&](CBitmap* target, CWizardContainerDlg* container) {
             if (++calls == 1) {
                 m_dlg.PostMessage(WM_CAPTURE_NOW);
-                container->HideAndWait();
+                container->HideAndWait(); // meets the capture-now in its drain
             }
             return SmallImage(target);
         },
         [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+    kelvora_test::PumpFor(200);
+    ASSERT_EQ(m_images.size(), 1u) << "the request met inside the step took an image";
+
+    // A request after the step is a step of its own.
+    m_dlg.PostMessage(WM_CAPTURE_NOW);
     ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
     m_dlg.PostMessage(WM_STOP_SESSION);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "what.Capture", "to.Output", "how.OnCaptured", "to.Output",
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "to.Output", "how.OnCaptured", "what.Capture", "to.Output",
                                "how.OnCaptured"},
                               kEnd));
     ASSERT_EQ(m_images.size(), 2u);
-    EXPECT_NE(m_images[0], m_images[1]);
     // Every step released its bitmap.
     for (HBITMAP image : m_images)
         EXPECT_EQ(GetObjectType(image), 0u);
@@ -410,6 +423,61 @@ TEST_F(SessionTest, OutOfMemoryInOutputEndsThatStepAndTheSessionGoesOn)
     EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "to.Output", "what.Capture", "to.Output", "how.OnCaptured"},
                               kEnd));
     EXPECT_EQ(watcher.Boxes().size(), 1u);
+}
+
+TEST_F(SessionTest, RequestsWhileAFailureIsReportedStartNothingAndAStopEndsTheSessionAfterIt)
+{
+    struct Case {
+        const char* failure;
+        std::function<void()> fail;
+        bool toldTrigger; // the output returned: the trigger hears of the image
+    };
+    const Case cases[] = {
+        {"the output's own box", [] { AfxMessageBox("The image could not be written.", MB_OK | MB_ICONSTOP); }, true},
+        {"a file exception", [] { CFileException::ThrowOsError(ERROR_ACCESS_DENIED, "shot0001.bmp"); }, false},
+        {"no memory", [] { throw std::bad_alloc(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        m_journal.clear();
+        m_images.clear();
+        MessageBoxWatcher watcher;
+        // Image 1 fails with three requests waiting; image 3 fails with an end-session
+        // and a request waiting. Their reports are the boxes that handle them.
+        m_dlg.StartSession(new ScriptedWhat(m_journal, CaptureSmallImage),
+                           new ScriptedHow(m_journal, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); }),
+                           new ScriptedTo(m_journal, m_images, OutOfMemory::Never, [&](size_t image) {
+                               if (image == 1) {
+                                   for (int i = 0; i < 3; ++i)
+                                       m_dlg.PostMessage(WM_CAPTURE_NOW);
+                                   c.fail();
+                               }
+                               if (image == 3) {
+                                   m_dlg.PostMessage(WM_STOP_SESSION);
+                                   m_dlg.PostMessage(WM_CAPTURE_NOW);
+                                   c.fail();
+                               }
+                           }));
+        ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !watcher.Boxes().empty(); }));
+        kelvora_test::PumpFor(300);
+        ASSERT_EQ(m_images.size(), 1u) << "a request during the report took an image";
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        EXPECT_TRUE(m_dlg.SessionRunning());
+
+        m_dlg.PostMessage(WM_CAPTURE_NOW);
+        ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
+        m_dlg.PostMessage(WM_CAPTURE_NOW);
+        ASSERT_TRUE(WaitForEnd());
+        kelvora_test::PumpFor(100);
+        EXPECT_EQ(watcher.Boxes().size(), 2u);
+        Journal failed = {"what.Capture", "to.Output"};
+        if (c.toldTrigger)
+            failed.push_back("how.OnCaptured");
+        const Journal written = {"what.Capture", "to.Output", "how.OnCaptured"};
+        EXPECT_EQ(m_journal, Then(Then(Then(Then({"how.Start"}, failed), written), failed), kEnd));
+        for (HBITMAP image : m_images)
+            EXPECT_EQ(GetObjectType(image), 0u);
+    }
 }
 
 namespace {

@@ -12,12 +12,18 @@ the X focus back when it is clicked: Wine reports it in front, but X sends the k
 the other program's window, whose thread has no focus, and Wine drops them. They come
 back when that program ends. Moving the pointer inside the window before the click gives
 its thread a fresh input message, and the keys reach it (README, Limits of this test bed).
+
+A box that tells of a failed capture takes the keyboard from the program the user works
+in; once it is answered, that program is in front again and gets the keys.
 """
+import os
 import subprocess
 
 import kelvora
 
 PLAIN_WINDOW = "Kelvora plain window"
+KEY_LOG = kelvora.KEY_LOG
+IDOK = 1
 
 VK_TAB, VK_RETURN, VK_SHIFT, VK_ESCAPE, VK_SNAPSHOT, VK_F5 = 9, 13, 16, 27, 44, 116
 
@@ -91,6 +97,36 @@ class KeyLossEndToEnd(kelvora.ScratchFolder):
             self.skipTest("this Wine passes the keys on to the key log: the limit noted in README no longer holds")
         self.assertEqual(self.keys_arriving_while(kelvora.Kelvora, "kvor.exe"), [],
                          "kvor.exe lets keys through where a plain window does not")
+
+    def test_after_a_failure_box_the_program_in_front_before_gets_the_keys_again(self):
+        """A hidden key session whose captures cannot be written: each box takes the
+        keyboard from the program the user types in, and once Enter has answered it
+        that program is in front again with the keys, the start key captures again and
+        the stop key ends the session."""
+        log = self.key_log()
+        log.used_before()
+        shot = os.path.join(self.path("missing"), "shot.bmp")
+        registry = {"lastWhatSelection": kelvora.WHOLE_SCREEN, "lastToSelection": kelvora.BITMAP,
+                    "fileName": kelvora.winpath(shot), "hide": 1, "mouse": 0, **kelvora.KEY_SESSION}
+        with kelvora.Kelvora(registry) as app:
+            app.click(IDOK)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+            kelvora.wait_until(lambda: not kelvora.find_window(app.title)[1], 5, "the main dialog hidden")
+            log.bring_to_front(move_first=True)
+            kelvora.key("a")
+            log.wait_for(f"up {ord('A')}", "a key typed into the key log during the session")
+            for capture, letter in ((1, "B"), (2, "C")):
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, f"the stop box of capture {capture}")
+                kelvora.key("Return")
+                kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box answered by Enter")
+                kelvora.wait_until(lambda: kelvora.foreground()[2] == KEY_LOG, 5,
+                                   f"the key log in front again after box {capture} (front: {kelvora.foreground()})")
+                kelvora.key(letter.lower())
+                log.wait_for(f"up {ord(letter)}", f"a key typed after box {capture} in the key log")
+            kelvora.press(kelvora.STOP_KEYS)
+            app.wait_session_back()
+        self.assertEqual(self.files(), ["keys.log"])
 
 
 if __name__ == "__main__":
