@@ -62,6 +62,17 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), DriveFileDialog, 0);
 }
 
+// Runs the dialog while the timer plays the script on it.
+INT_PTR RunScripted(CFileDialog& dialog, DialogScript& script)
+{
+    g_script = &script;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
+    INT_PTR result = dialog.DoModal();
+    KillTimer(nullptr, timer);
+    g_script = nullptr;
+    return result;
+}
+
 std::string TempFolder()
 {
     char base[MAX_PATH];
@@ -77,12 +88,8 @@ TEST(FileDialog, SaveAsAppendsTheDefaultExtensionAndGivesTheFullPath)
 {
     DialogScript script;
     script.typeName = TempFolder() + "\\kvor_chosen";
-    g_script = &script;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
     CFileDialog dialog(FALSE, "bmp", "start.bmp", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Bitmap (*.bmp)|*.bmp");
-    INT_PTR result = dialog.DoModal();
-    KillTimer(nullptr, timer);
-    g_script = nullptr;
+    INT_PTR result = RunScripted(dialog, script);
 
     ASSERT_TRUE(script.done) << "the file dialog did not show";
     EXPECT_EQ(script.shownName, "start.bmp");
@@ -106,12 +113,8 @@ TEST(FileDialog, ChosenPathComesAsChosenAndInAnsiOnlyWhenTheCodePageHoldsIt)
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.leaf)));
         DialogScript script;
         script.typeWide = WideFromAnsi(TempFolder().c_str()) + L"\\" + c.leaf;
-        g_script = &script;
-        UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
         CFileDialog dialog(FALSE, "bmp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Bitmap (*.bmp)|*.bmp");
-        INT_PTR result = dialog.DoModal();
-        KillTimer(nullptr, timer);
-        g_script = nullptr;
+        INT_PTR result = RunScripted(dialog, script);
 
         ASSERT_TRUE(script.done) << "the file dialog did not show";
         EXPECT_EQ(result, IDOK);
@@ -124,12 +127,8 @@ TEST(FileDialog, ChosenPathComesAsChosenAndInAnsiOnlyWhenTheCodePageHoldsIt)
 TEST(FileDialog, CancelReturnsIdCancel)
 {
     DialogScript script;
-    g_script = &script;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTimer);
     CFileDialog dialog(FALSE, "gif", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF (*.gif)|*.gif||");
-    INT_PTR result = dialog.DoModal();
-    KillTimer(nullptr, timer);
-    g_script = nullptr;
+    INT_PTR result = RunScripted(dialog, script);
 
     ASSERT_TRUE(script.done) << "the file dialog did not show";
     EXPECT_EQ(result, IDCANCEL);
