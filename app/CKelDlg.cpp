@@ -382,7 +382,7 @@ void CKelDlg::OnCapture()
         StartSession(what.release(), how.release(), to.release());
         return;
     }
-    if (!to)
+    if (!to && !(toPage && toPage->EntryRefused()))
         MessageBox("Please enter a file name!", "Error", MB_ICONHAND);
 }
 

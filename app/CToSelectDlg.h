@@ -13,4 +13,7 @@ public:
     // Stores the page's settings and "lastToSelection" and returns a new
     // executor owned by the caller; none (writing nothing) when incomplete.
     virtual CToExecute* CreateExecute() = 0;
+    // TRUE when the page's last exchange refused what was entered and told the
+    // user why: CreateExecute then returns none, and nothing more needs saying.
+    virtual BOOL EntryRefused() const { return FALSE; }
 };

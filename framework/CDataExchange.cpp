@@ -1,4 +1,5 @@
 #include "framework/CDataExchange.h"
+#include "framework/AnsiText.h"
 #include "framework/CWnd.h"
 
 #include <climits>
@@ -56,10 +57,17 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
     HWND control = dx->PrepareEditCtrl(id);
     if (control == nullptr)
         return;
-    if (dx->m_bSaveAndValidate)
-        CWnd::FromHandle(control)->GetWindowText(value);
-    else
+    if (!dx->m_bSaveAndValidate)
+    {
         ::SetWindowTextA(control, value);
+        return;
+    }
+    // Read in Unicode, as the control holds it: the ANSI read would put other
+    // letters in for those the code page lacks.
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, &text[0], static_cast<int>(text.size()))));
+    if (!TakeAnsiText(dx->m_pDlgWnd->m_hWnd, text, value))
+        dx->Fail();
 }
 
 // A signed decimal integer that fits an int, blanks and tabs allowed around it.

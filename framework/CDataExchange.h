@@ -49,6 +49,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // A check box with a BOOL/int field; a field outside 0 to 2 is set to 0 before
 // it is written into the box.
 void DDX_Check(CDataExchange* dx, int id, int& value);
+// Out of the control only a text that the ANSI code page holds exactly; one with
+// other characters fails the exchange at this control with a notice naming them
+// (see AnsiText.h), and the field keeps its value.
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 // Into the control as "%d"; out of it the text must be a signed decimal
 // integer that fits an int, blanks or tabs allowed around it, else the

@@ -1,5 +1,6 @@
 #include "outputs/CAnimatedGifDlg.h"
 
+#include "framework/AnsiText.h"
 #include "outputs/CAnimatedGifExecute.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
@@ -25,22 +26,24 @@ END_MESSAGE_MAP()
 
 void CAnimatedGifDlg::DoDataExchange(CDataExchange* dx)
 {
+    // Stays set when the exchange stops at the name (it has shown its box).
+    m_nameRefused = dx->m_bSaveAndValidate;
     DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+    m_nameRefused = FALSE;
     DDX_Text(dx, IDC_DELAY, m_delay);
 }
 
 void CAnimatedGifDlg::OnBrowse()
 {
     CFileDialog dialog(FALSE, "gif", m_fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF (*.gif)|*.gif||", this);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK || !TakeAnsiText(m_hWnd, dialog.GetWidePathName(), m_fileName))
         return;
-    m_fileName = dialog.GetPathName();
     UpdateData(FALSE);
 }
 
 CToExecute* CAnimatedGifDlg::CreateExecute()
 {
-    if (m_fileName.IsEmpty())
+    if (m_nameRefused || m_fileName.IsEmpty())
         return nullptr;
     m_settings->WriteString(IDS_FILE_NAME, m_fileName);
     m_settings->WriteDword(IDS_DELAY, static_cast<DWORD>(m_delay));

@@ -11,17 +11,24 @@ public:
     CAnimatedGifDlg(CWnd* parent, CRegSettings* settings);
 
     void OnSelected() override {}
-    // None without a file name, writing nothing; else stores "fileName",
-    // "delay" and "lastToSelection" and returns the executor.
+    // None without a file name or after a refused one, writing nothing; else
+    // stores "fileName", "delay" and "lastToSelection" and returns the executor.
     CToExecute* CreateExecute() override;
+    BOOL EntryRefused() const override { return m_nameRefused; }
 
     CString m_fileName;
     int m_delay = 100; // 1/100 s between frames
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    // Save As dialog starting from the last exchanged name; OK shows every field again.
+    // Save As dialog starting from the last exchanged name; OK shows every field
+    // again, or refuses the chosen path with a box when the ANSI code page cannot
+    // hold it, leaving the fields as they were.
     void OnBrowse();
+
+private:
+    // The last exchange out of the controls stopped at a name it could not keep.
+    BOOL m_nameRefused = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

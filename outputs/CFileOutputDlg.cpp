@@ -1,5 +1,6 @@
 #include "outputs/CFileOutputDlg.h"
 
+#include "framework/AnsiText.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
 
@@ -24,20 +25,22 @@ END_MESSAGE_MAP()
 
 void CFileOutputDlg::DoDataExchange(CDataExchange* dx)
 {
+    // Stays set when the exchange stops at the name (it has shown its box).
+    m_nameRefused = dx->m_bSaveAndValidate;
     DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+    m_nameRefused = FALSE;
 }
 
 void CFileOutputDlg::OnBrowse()
 {
     CFileDialog dialog(FALSE, m_defaultExtension, m_fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, m_filter, this);
-    if (dialog.DoModal() != IDOK) return;
-    m_fileName = dialog.GetPathName();
+    if (dialog.DoModal() != IDOK || !TakeAnsiText(m_hWnd, dialog.GetWidePathName(), m_fileName)) return;
     UpdateData(FALSE);
 }
 
 CToExecute* CFileOutputDlg::CreateExecute()
 {
-    if (m_fileName.IsEmpty()) return nullptr;
+    if (m_nameRefused || m_fileName.IsEmpty()) return nullptr;
     m_settings->WriteString(IDS_FILE_NAME, m_fileName);
     m_settings->WriteString(IDS_LAST_TO_SELECTION, GetName());
     return MakeExecute(m_fileName);

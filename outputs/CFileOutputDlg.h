@@ -12,16 +12,18 @@ public:
                    CRegSettings* settings);
 
     void OnSelected() override {}
-    // None without a file name, writing nothing; else stores "fileName" and
-    // "lastToSelection" and returns the format's executor.
+    // None without a file name or after a refused one, writing nothing; else
+    // stores "fileName" and "lastToSelection" and returns the format's executor.
     CToExecute* CreateExecute() override;
+    BOOL EntryRefused() const override { return m_nameRefused; }
 
     CString m_fileName;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     // Save As dialog starting from the last exchanged name; OK puts the chosen
-    // path into the field.
+    // path into the field, or refuses it with a box when the ANSI code page
+    // cannot hold it, leaving the field as it was.
     void OnBrowse();
     // The executor of the page's format for a non-empty file name.
     virtual CToExecute* MakeExecute(const CString& fileName) = 0;
@@ -29,6 +31,8 @@ protected:
 private:
     CString m_defaultExtension;
     CString m_filter;
+    // The last exchange out of the controls stopped at a name it could not keep.
+    BOOL m_nameRefused = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -19,6 +19,8 @@ Module functions
     start_wintool(*args) -> Popen       a lasting wintool command (form, pattern)
     stop_wintool(proc, title)           close it again
     xdo(*args)                          run xdotool
+    type_keys(text, shown, what)        type text (any letters) with real keys into the window that
+                                        has them; shown() gives what the target holds, empty at first
     key(*keys)                          xdotool key, e.g. key('ctrl+a'), key('Print')
     press(combination)                  a combination as a person presses it, e.g. press('ctrl+shift+F5'):
                                         modifiers down one by one, key struck, modifiers up
@@ -39,6 +41,9 @@ Module functions
     window_exists(title) -> bool        without waiting
     control_rect(title, id)             (l, t, r, b) of a control, in screen coordinates
     control_text(title, id) -> str
+    control_wide_text(title, id) -> str the control's text as it stands in Unicode (control_text
+                                        gives the ANSI form, where letters outside the code page
+                                        are replaced)
     control_state(title, id)            dict visible, enabled, checked, focused (bools)
     combo_items(title, id)              (selected index, [item texts])
     foreground() -> (hwnd, class, title)
@@ -60,6 +65,7 @@ Module functions
     message_boxes(app_title=MAIN_TITLE) titles of the visible dialogs other than the main dialog
                                         and the wizard: the program's message boxes
     box_texts(title) -> [str]           the texts of a box's controls
+    box_wide_texts(title) -> [str]      the same in Unicode
     close_box(app_title=MAIN_TITLE, timeout=10) -> str
                                         wait for the one box, close it, return its texts joined
     take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
@@ -89,6 +95,7 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=Non
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
     .click(id)                  click a control's centre with the real mouse
+    .wide_text(id)              control_wide_text of one of the main dialog's controls
     .select_combo(id, text)     pick a drop-down entry by its text with real input
     .type_text(id, text)        replace an edit's text with real typing
     .set_check(id, on)          tick or clear a check box with a real click if needed
@@ -105,6 +112,7 @@ kelvora.main() at the bottom (unittest.main with verbose output).
 
 import atexit
 import collections
+import ctypes
 import os
 import shutil
 import subprocess
@@ -234,6 +242,83 @@ def _unquote_fields(line):
 
 def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, stdin=subprocess.DEVNULL, timeout=30)
+
+
+class _Keymap:
+    """The X keymap of $DISPLAY, through libX11 (xmodmap is not installed here)."""
+
+    def __enter__(self):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
+        self.x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        self.x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_int)]
+        self.x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                  ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self.display:
+            raise AssertionError(f"cannot open the X display {os.environ['DISPLAY']}")
+        return self
+
+    def __exit__(self, *exc):
+        self.x.XCloseDisplay(self.display)
+
+    def spare_keycodes(self):
+        """Keycodes without any keysym, highest first."""
+        low, high = ctypes.c_int(), ctypes.c_int()
+        self.x.XDisplayKeycodes(self.display, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        syms = self.x.XGetKeyboardMapping(self.display, low.value, count, ctypes.byref(per))
+        try:
+            return [low.value + i for i in reversed(range(count))
+                    if not any(syms[i * per.value + j] for j in range(per.value))]
+        finally:
+            self.x.XFree(syms)
+
+    def bind(self, keycode, keysym):
+        """keysym on the keycode's plain and shifted levels (NoSymbol, 0, clears it)."""
+        self.x.XChangeKeyboardMapping(self.display, keycode, 2, (ctypes.c_ulong * 2)(keysym, keysym), 1)
+        self.x.XSync(self.display, 0)
+
+
+def _keysym(letter):
+    """The keysym of a character, as Xlib names it "U<hex>"."""
+    code = ord(letter)
+    return code if 0xA0 <= code <= 0xFF else 0x01000000 | code
+
+
+def type_keys(text, shown, what="the typed text"):
+    """Types text with real keys into the window that has the keys; shown() is the text the
+    target holds (in Unicode), and it must start empty. xdotool types a letter that the X
+    keymap lacks by binding it to a spare keycode for the one key press and unbinding it at
+    once, and a busy Wine, reading the keymap only when it takes the key, then finds it
+    unbound and drops the letter. So each such letter is bound here, on the lowest spare
+    keycode (Wine takes letters from the low keycodes only), until shown() has it."""
+    with _Keymap() as keymap:
+        keycode = min(keymap.spare_keycodes())
+        try:
+            start = 0
+            for end, letter in enumerate(text):
+                if ord(letter) <= 0x7E:
+                    continue
+                if start < end:
+                    xdo("type", "--delay", 30, text[start:end])
+                keymap.bind(keycode, _keysym(letter))
+                xdo("type", letter)
+                wait_until(lambda: shown() == text[:end + 1], 5, f"{text[:end + 1]!r} of {what}")
+                start = end + 1
+            if start < len(text):
+                xdo("type", "--delay", 30, text[start:])
+        finally:
+            keymap.bind(keycode, 0)
+    wait_until(lambda: shown() == text, 5, what)
 
 
 def key(*keys, delay_ms=40):
@@ -437,6 +522,19 @@ def control_text(title, cid):
     return wintool("text", title, cid).rstrip("\r\n")
 
 
+def _unhex_wide(line):
+    """A text that wintool wtext printed: UTF-16 code units, 4 hex digits each."""
+    return bytes.fromhex(line.strip()).decode("utf-16-be")
+
+
+def control_wide_text(title, cid):
+    return _unhex_wide(wintool("wtext", title, cid))
+
+
+def box_wide_texts(title):
+    return [_unhex_wide(line) for line in wintool("wtext", title).splitlines()]
+
+
 def control_state(title, cid):
     v = [f == "1" for f in wintool("state", title, cid).split()]
     return {"visible": v[0], "enabled": v[1], "checked": v[2], "focused": v[3]}
@@ -535,9 +633,8 @@ def type_text(title, cid, text):
     click_control(title, cid)
     wait_until(lambda: control_state(title, cid)["focused"], 5, f"focus on edit {cid}")
     key("End", "shift+Home", "BackSpace")
-    if text:
-        xdo("type", "--delay", 30, text)
-    wait_until(lambda: control_text(title, cid) == text, 5, f"text {text!r} in edit {cid}")
+    # Read in Unicode: the ANSI form of letters outside the code page is not what was typed.
+    type_keys(text, lambda: control_wide_text(title, cid), f"text {text!r} in edit {cid}")
 
 
 def set_check(title, cid, on=True):
@@ -751,6 +848,9 @@ class Kelvora:
 
     def text(self, cid):
         return control_text(self.title, cid)
+
+    def wide_text(self, cid):
+        return control_wide_text(self.title, cid)
 
     def state(self, cid):
         return control_state(self.title, cid)

@@ -146,6 +146,48 @@ TEST(Dialog, IntegerExchangeAcceptsOnlySignedDecimalNumbers)
     }
 }
 
+TEST(Dialog, TextExchangeTakesTheTypedTextExactlyOrStopsWithANoticeNamingTheLetters)
+{
+    // Code page 1252 here: it has "\u00e9" and "\u00f3", not the others.
+    struct Case { const wchar_t* typed; bool taken; const char* field; const wchar_t* named; };
+    const Case cases[] = {
+        { L"caf\u00e9 r\u00e9sum\u00e9", true, "caf\xe9 r\xe9sum\xe9", L"" },
+        { L"\u0141\u00f3d\u017a", false, "kept", L"\u0141\u017a" },
+        { L"full\uff3cwidth\uff02", false, "kept", L"\uff3c\uff02" },
+    };
+    CProbeDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_PROBE, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        ::SetDlgItemTextW(dialog.m_hWnd, IDC_PROBE_TEXT, c.typed);
+        SetEditText(dialog, IDC_PROBE_FIRST, "1");
+        dialog.m_text = "kept";
+        dialog.m_first = 0;
+
+        MessageBoxWatcher watcher;
+        EXPECT_EQ(dialog.UpdateData(TRUE), c.taken ? TRUE : FALSE);
+        PumpFor(50);
+
+        EXPECT_STREQ(dialog.m_text, c.field);
+        if (c.taken)
+        {
+            EXPECT_EQ(watcher.Boxes().size(), 0u);
+            EXPECT_EQ(dialog.m_first, 1);
+            continue;
+        }
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        for (const wchar_t* letter = c.named; *letter; ++letter)
+            EXPECT_NE(watcher.Boxes()[0].wideText.find(*letter), std::wstring::npos)
+                << "the notice names " << testing::PrintToString(std::wstring(1, *letter)) << ": "
+                << testing::PrintToString(watcher.Boxes()[0].wideText);
+        // The exchange ended at the text: the fields after it were not read.
+        EXPECT_EQ(dialog.m_first, 0);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog.m_hWnd, IDC_PROBE_TEXT));
+    }
+}
+
 TEST(Dialog, WritingFieldsShowsThemAndCheckValuesOutsideTheRangeAsUnchecked)
 {
     struct Case { int field; UINT shown; int fieldAfter; };

@@ -23,6 +23,9 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param)
     char text[1024] = "";
     GetWindowTextA(child, text, sizeof text);
     box->text += text;
+    wchar_t wideText[1024] = L"";
+    GetWindowTextW(child, wideText, 1024);
+    box->wideText += wideText;
     return TRUE;
 }
 

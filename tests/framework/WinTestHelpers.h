@@ -14,6 +14,7 @@ struct SeenBox
 {
     std::string caption;
     std::string text;
+    std::wstring wideText;   // the same in Unicode: letters outside the code page as shown
     bool hasIcon = false;
     HWND owner = nullptr;
 };

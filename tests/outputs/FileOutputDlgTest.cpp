@@ -1,3 +1,4 @@
+#include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CBitmapDlg.h"
 #include "outputs/CBitmapExecute.h"
 #include "outputs/CGifDlg.h"
@@ -7,6 +8,7 @@
 #include "outputs/CPngDlg.h"
 #include "outputs/CPngExecute.h"
 #include "resources/resource.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/outputs/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +92,21 @@ TEST_F(FileOutputDlgTest, NameGivesTheFormatsExecutor)
     }
 }
 
+std::wstring Wide(const std::string& ansi)
+{
+    std::wstring wide(ansi.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+    return wide;
+}
+
 // Drives the Save As dialog from a second thread: records the name it starts
-// with, then either cancels or enters a name and confirms.
+// with, then either cancels or enters a name (in Unicode, as a user types it)
+// and confirms. With awaitBox it then waits for the page's box, records its
+// caption and text, and closes it.
 class SaveAsDriver {
 public:
-    explicit SaveAsDriver(const char* answer) : m_answer(answer ? answer : ""), m_cancel(answer == nullptr)
+    explicit SaveAsDriver(const std::wstring* answer, bool awaitBox = false)
+        : m_answer(answer ? *answer : L""), m_cancel(answer == nullptr), m_awaitBox(awaitBox)
     {
         m_mainThread = GetCurrentThreadId();
         m_thread = std::thread([this] { Run(); });
@@ -102,16 +114,40 @@ public:
     ~SaveAsDriver() { m_thread.join(); }
     std::string startName;
     std::atomic<bool> found{false};
+    std::atomic<bool> boxFound{false};
+    std::string boxCaption;
+    std::wstring boxText;
 
 private:
+    struct Search {
+        HWND skip;
+        HWND found;
+    };
     static BOOL CALLBACK FindDialog(HWND window, LPARAM param)
     {
+        auto* search = reinterpret_cast<Search*>(param);
         char cls[32];
         GetClassNameA(window, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && IsWindowVisible(window)) {
-            *reinterpret_cast<HWND*>(param) = window;
+        if (std::string(cls) == "#32770" && IsWindowVisible(window) && window != search->skip) {
+            search->found = window;
             return FALSE;
         }
+        return TRUE;
+    }
+    HWND WaitForDialog(HWND skip)
+    {
+        Search search = {skip, nullptr};
+        for (int i = 0; i < 250 && !search.found; ++i) {
+            EnumThreadWindows(m_mainThread, FindDialog, reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(20);
+        }
+        return search.found;
+    }
+    static BOOL CALLBACK CollectText(HWND child, LPARAM param)
+    {
+        wchar_t text[1024] = L"";
+        GetWindowTextW(child, text, 1024);
+        *reinterpret_cast<std::wstring*>(param) += text;
         return TRUE;
     }
     static HWND NameBox(HWND dialog)
@@ -123,22 +159,29 @@ private:
     }
     void Run()
     {
-        HWND dialog = nullptr;
-        for (int i = 0; i < 250 && !dialog; ++i) {
-            EnumThreadWindows(m_mainThread, FindDialog, reinterpret_cast<LPARAM>(&dialog));
-            if (!dialog) Sleep(20);
-        }
+        HWND dialog = WaitForDialog(nullptr);
         if (!dialog) return;
         found = true;
         HWND box = NameBox(dialog);
         char text[MAX_PATH] = "";
         if (box) GetWindowTextA(box, text, sizeof text);
         startName = text;
-        if (!m_cancel && box) SetWindowTextA(box, m_answer.c_str());
+        if (!m_cancel && box) SetWindowTextW(box, m_answer.c_str());
         PostMessage(dialog, WM_COMMAND, m_cancel ? IDCANCEL : IDOK, 0);
+        if (!m_awaitBox) return;
+        for (int i = 0; i < 250 && IsWindow(dialog); ++i) Sleep(20);
+        HWND shown = WaitForDialog(dialog);
+        if (!shown) return;
+        char caption[256] = "";
+        GetWindowTextA(shown, caption, sizeof caption);
+        boxCaption = caption;
+        EnumChildWindows(shown, CollectText, reinterpret_cast<LPARAM>(&boxText));
+        boxFound = true;
+        PostMessage(shown, WM_COMMAND, IDOK, 0);
     }
-    std::string m_answer;
+    std::wstring m_answer;
     bool m_cancel;
+    bool m_awaitBox;
     DWORD m_mainThread;
     std::thread m_thread;
 };
@@ -175,9 +218,10 @@ TEST_F(FileOutputDlgTest, BrowseStartsFromTheExchangedNameAndKeepsItOnCancel)
     EXPECT_EQ("typed since", EditText(page));
 
     const std::string chosen = folder / "chosen";
+    const std::wstring answer = Wide(chosen);
     std::string startName;
     {
-        SaveAsDriver driver(chosen.c_str());
+        SaveAsDriver driver(&answer);
         ClickBrowse(page);
         ASSERT_TRUE(driver.found);
         startName = driver.startName;
@@ -187,6 +231,153 @@ TEST_F(FileOutputDlgTest, BrowseStartsFromTheExchangedNameAndKeepsItOnCancel)
     EXPECT_STREQ((chosen + ".bmp").c_str(), page.m_fileName);
     EXPECT_EQ(chosen + ".bmp", EditText(page));
     page.DestroyWindow();
+}
+
+// Every page with a file-name field: the four file pages and the animated GIF's.
+struct NamePage {
+    const char* name;
+    UINT templateId;
+    std::function<CDialog*(CWnd*, CRegSettings*)> make;
+    std::function<CString&(CDialog*)> fileName;
+};
+
+template <class Dlg> NamePage Named(const char* name, UINT templateId)
+{
+    return {name, templateId, [](CWnd* parent, CRegSettings* s) { return new Dlg(parent, s); },
+            [](CDialog* page) -> CString& { return static_cast<Dlg*>(page)->m_fileName; }};
+}
+
+const NamePage kNamePages[] = {
+    Named<CBitmapDlg>("Save result as bitmap", IDD_BITMAP),
+    Named<CGifDlg>("Save result as GIF", IDD_GIF),
+    Named<CJpgDlg>("Save result as JPEG", IDD_JPG),
+    Named<CPngDlg>("Save result as PNG", IDD_PNG),
+    Named<CAnimatedGifDlg>("Save result as animated GIF", IDD_ANIMATED_GIF),
+};
+
+// A name, and the letters of it that code page 1252 (the one here) lacks.
+struct NameCase {
+    const wchar_t* leaf;
+    const wchar_t* outside;
+};
+
+const NameCase kOutsideNames[] = {
+    {L"\u0141\u00f3d\u017a Gda\u0144sk.bmp", L"\u0141\u017a\u0144"},
+    {L"\uff53\uff48\uff4f\uff54\uff0e\uff42\uff4d\uff50", L"\uff53\uff48\uff4f\uff54\uff0e\uff42\uff4d\uff50"},
+    {L"\u0421\u043d\u0438\u043c\u043e\u043a.bmp", L"\u0421\u043d\u0438\u043c\u043e\u043a"},
+    {L"a\uff3cb\uff02.bmp", L"\uff3c\uff02"},
+};
+
+std::string Printed(const std::wstring& text)
+{
+    return testing::PrintToString(text);
+}
+
+void ExpectNamesLetters(const std::wstring& text, const wchar_t* letters)
+{
+    for (const wchar_t* letter = letters; *letter; ++letter)
+        EXPECT_NE(std::wstring::npos, text.find(*letter))
+            << "names " << Printed(std::wstring(1, *letter)) << ": " << Printed(text);
+}
+
+// A page shown as a child of a parent window, its "fileName" read from the settings.
+struct NamePageFixture {
+    static constexpr const char* kKept = "C:\\shots\\kept.bmp";
+
+    explicit NamePageFixture(const NamePage& kind)
+    {
+        outputtest::DeleteSettingsKey();
+        {
+            CRegSettings preset(outputtest::kSettingsName);
+            preset.WriteString(IDS_LAST_TO_SELECTION, kind.name);
+            preset.WriteString(IDS_FILE_NAME, kKept);
+        }
+        settings = std::make_unique<CRegSettings>(outputtest::kSettingsName);
+        page.reset(kind.make(parent.Wnd(), settings.get()));
+        created = page->Create(kind.templateId, parent.Wnd()) != FALSE;
+        page->ShowWindow(SW_SHOW);
+    }
+    CToSelectDlg* Output() const { return dynamic_cast<CToSelectDlg*>(page.get()); }
+    std::wstring FieldText() const
+    {
+        wchar_t text[MAX_PATH] = L"";
+        GetDlgItemTextW(*page, IDC_FILE_NAME, text, MAX_PATH);
+        return text;
+    }
+
+    // In this order, so that the page goes first and the parent last.
+    outputtest::ParentWindow parent;
+    std::unique_ptr<CRegSettings> settings;
+    std::unique_ptr<CDialog> page;
+    bool created = false;
+};
+
+TEST_F(FileOutputDlgTest, TypedNameOutsideTheCodePageIsRefusedWithOneBoxAndNothingStored)
+{
+    for (const auto& kind : kNamePages) {
+        for (const auto& name : kOutsideNames) {
+            SCOPED_TRACE(std::string(kind.name) + " " + Printed(name.leaf));
+            NamePageFixture fixture(kind);
+            ASSERT_TRUE(fixture.created);
+            const std::wstring typed = std::wstring(L"C:\\shots\\") + name.leaf;
+            SetDlgItemTextW(*fixture.page, IDC_FILE_NAME, typed.c_str());
+
+            MessageBoxWatcher watcher;
+            fixture.page->UpdateData(TRUE);
+            std::unique_ptr<CToExecute> executor(fixture.Output()->CreateExecute());
+            PumpFor(50);
+
+            EXPECT_EQ(nullptr, executor);
+            ASSERT_EQ(1u, watcher.Boxes().size());
+            EXPECT_EQ("Error", watcher.Boxes()[0].caption);
+            ExpectNamesLetters(watcher.Boxes()[0].wideText, name.outside);
+            EXPECT_EQ(NamePageFixture::kKept, ReadSettingsText(IDS_FILE_NAME));
+            EXPECT_EQ(kind.name, ReadSettingsText(IDS_LAST_TO_SELECTION));
+            EXPECT_EQ(typed, fixture.FieldText()) << "the field keeps what was typed";
+        }
+    }
+}
+
+TEST_F(FileOutputDlgTest, TypedNameTheCodePageHoldsIsTakenExactly)
+{
+    for (const auto& kind : kNamePages) {
+        SCOPED_TRACE(kind.name);
+        NamePageFixture fixture(kind);
+        ASSERT_TRUE(fixture.created);
+        SetDlgItemTextW(*fixture.page, IDC_FILE_NAME, L"C:\\shots\\caf\u00e9 \u00d3.bmp");
+
+        MessageBoxWatcher watcher;
+        EXPECT_TRUE(fixture.page->UpdateData(TRUE));
+        std::unique_ptr<CToExecute> executor(fixture.Output()->CreateExecute());
+
+        EXPECT_NE(nullptr, executor);
+        EXPECT_EQ(0u, watcher.Boxes().size());
+        EXPECT_EQ("C:\\shots\\caf\xe9 \xd3.bmp", ReadSettingsText(IDS_FILE_NAME));
+    }
+}
+
+TEST_F(FileOutputDlgTest, ChosenNameOutsideTheCodePageIsRefusedWithOneBoxAndTheFieldKept)
+{
+    outputtest::ScratchFolder folder("kvor_browse_names");
+    for (const auto& kind : kNamePages) {
+        for (const auto& name : kOutsideNames) {
+            SCOPED_TRACE(std::string(kind.name) + " " + Printed(name.leaf));
+            NamePageFixture fixture(kind);
+            ASSERT_TRUE(fixture.created);
+            const std::wstring answer = Wide(folder.Path()) + L"\\" + name.leaf;
+            SetDlgItemTextW(*fixture.page, IDC_FILE_NAME, L"typed since");
+            SaveAsDriver driver(&answer, true);
+            ClickBrowse(*fixture.page);
+            ASSERT_TRUE(driver.found) << "no Save As dialog appeared";
+            // The box comes up inside the click.
+            ASSERT_TRUE(driver.boxFound) << "no box after the chosen name";
+            EXPECT_EQ("Error", driver.boxCaption);
+            ExpectNamesLetters(driver.boxText, name.outside);
+            EXPECT_STREQ(NamePageFixture::kKept, kind.fileName(fixture.page.get()));
+            EXPECT_EQ(L"typed since", fixture.FieldText());
+            EXPECT_EQ(std::vector<std::string>{}, folder.Files());
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 //   wintool children TITLE                every descendant: id hwnd visible x y r b "class" "text"
 //   wintool rect TITLE ID                 screen rectangle of the control ID: x y r b
 //   wintool text TITLE ID                 the control's text
+//   wintool wtext TITLE [ID]              the control's text (without ID: every descendant's, one
+//                                         a line) as it stands in Unicode: UTF-16 code units in hex,
+//                                         4 digits each, most significant first
 //   wintool state TITLE ID                visible enabled checked focused (0/1 each)
 //   wintool combo TITLE ID                selected index, then every item as index "text"
 //   wintool foreground                    hwnd "class" "title" of the foreground window
@@ -73,6 +76,28 @@ std::string WindowText(HWND wnd)
     // WM_GETTEXT works across processes for the standard controls.
     SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 1000, nullptr);
     return buf;
+}
+
+// The text in Unicode, hex-coded: the ANSI form would put other letters in for
+// characters that the code page lacks, and stdout is read as ANSI.
+std::string WideTextHex(HWND wnd)
+{
+    wchar_t buf[1024] = {};
+    SendMessageTimeoutW(wnd, WM_GETTEXT, sizeof buf / sizeof buf[0], reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                        1000, nullptr);
+    std::string hex;
+    for (const wchar_t* p = buf; *p; ++p) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, "%04x", static_cast<unsigned>(*p));
+        hex += unit;
+    }
+    return hex;
+}
+
+BOOL CALLBACK PrintWideText(HWND wnd, LPARAM)
+{
+    std::printf("%s\n", WideTextHex(wnd).c_str());
+    return TRUE;
 }
 
 std::string ClassOf(HWND wnd)
@@ -601,7 +626,14 @@ int main(int argc, char** argv)
         EnumChildWindows(top, PrintChild, 0);
         return 0;
     }
-    if ((cmd == "rect" || cmd == "text" || cmd == "state" || cmd == "combo") && arg(3)) {
+    if (cmd == "wtext" && arg(2) && !arg(3)) {
+        HWND top = FindTop(arg(2));
+        if (!top)
+            return 2;
+        EnumChildWindows(top, PrintWideText, 0);
+        return 0;
+    }
+    if ((cmd == "rect" || cmd == "text" || cmd == "wtext" || cmd == "state" || cmd == "combo") && arg(3)) {
         HWND ctl = Control(arg(2), arg(3));
         if (!ctl)
             return 2;
@@ -609,6 +641,10 @@ int main(int argc, char** argv)
             return PrintRect(ctl);
         if (cmd == "text") {
             std::printf("%s\n", WindowText(ctl).c_str());
+            return 0;
+        }
+        if (cmd == "wtext") {
+            std::printf("%s\n", WideTextHex(ctl).c_str());
             return 0;
         }
         if (cmd == "state")
