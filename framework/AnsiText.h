@@ -12,6 +12,8 @@
 
 // The text in the ANSI code page; none when a character has no exact form there.
 std::optional<std::string> ExactAnsi(const std::wstring& text);
+// The same for the given code page (CP_ACP, or a code page's number).
+std::optional<std::string> ExactInCodePage(const std::wstring& text, UINT codePage);
 
 // An ANSI text in Unicode; every character of the code page has its own.
 std::wstring WideFromAnsi(const char* text);

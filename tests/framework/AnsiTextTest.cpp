@@ -60,3 +60,30 @@ TEST(AnsiText, NoticeNamesEachLetterAsItStands)
     EXPECT_EQ(Printed(L"These characters cannot be used here: \u0141 \u017a \u0144 \U00020000"),
               Printed(OutsideAnsiNotice(L"\u0141\u00f3d\u017a Gda\u0144sk \U00020000.bmp")));
 }
+
+// Windows can run with UTF-8 as its ANSI code page, which holds every character: a
+// name is then refused only where it has no exact form at all (a lone surrogate).
+TEST(AnsiText, UnderUtf8EveryWholeCharacterIsKept)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        const char* utf8;   // nullptr: refused
+    };
+    const Case cases[] = {
+        { L"\u0141\u00f3d\u017a.bmp", "\xc5\x81\xc3\xb3\x64\xc5\xba.bmp" },
+        { L"\uff53\uff0e\U00020000", "\xef\xbd\x93\xef\xbc\x8e\xf0\xa0\x80\x80" },
+        { L"shot.bmp", "shot.bmp" },
+        { L"a\xd800.bmp", nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Printed(c.text));
+        const std::optional<std::string> exact = ExactInCodePage(c.text, CP_UTF8);
+        ASSERT_EQ(c.utf8 != nullptr, exact.has_value());
+        if (exact)
+        {
+            EXPECT_EQ(std::string(c.utf8), *exact);
+        }
+    }
+}
