@@ -38,6 +38,8 @@ enum : WORD {
     kDibFileWriteFailed = 4, // the file cannot be created or fully written
     kDibFileNoDib = 20,
 };
+// Writes dib as a .bmp file under path, replacing a file of that name. When it fails
+// once the file is begun, the file is deleted again: no cut-off file is left.
 WORD WriteDibFile(HGLOBAL dib, CString path);
 
 // Fills palette (holding none) from the display's system palette. Displays deeper

@@ -350,12 +350,13 @@ TEST_F(DibFileTest, FailuresAndReplacement)
     EXPECT_EQ(24u, written.biSizeImage);
     EXPECT_EQ(24u, dib.Header().biSizeImage);
 
-    // A DIB that is not a 40-byte-header DIB is not written, and says so.
+    // A DIB that is not a 40-byte-header DIB is not written, and says so; the file
+    // begun for it is not left behind.
     HGLOBAL core = GlobalAlloc(GHND, 64);
     static_cast<BITMAPCOREHEADER*>(GlobalLock(core))->bcSize = sizeof(BITMAPCOREHEADER);
     GlobalUnlock(core);
     EXPECT_EQ(kDibFileUnreadable, WriteDibFile(core, path.c_str()));
-    EXPECT_EQ(0u, ReadFile(path).size());
+    EXPECT_FALSE(FileExists(path));
     GlobalFree(core);
 }
 
