@@ -252,7 +252,8 @@ int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
         displayDepth = GetDeviceCaps(display, BITSPIXEL) * GetDeviceCaps(display, PLANES);
     }
     HGLOBAL dib = ConvertBitmapToDib(bitmap, FileDepthForDisplay(displayDepth), BI_RGB, palette);
-    if (!dib) return 0;
+    // No image data: no file is touched, and the caller learns that none was written.
+    if (!dib) return 1;
     const WORD code = WriteDibFile(dib, path);
     const DWORD error = GetLastError();
     FreeDib(dib);

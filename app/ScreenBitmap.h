@@ -14,9 +14,9 @@
 // to the display, or when the bitmap cannot be made.
 CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor);
 
-// Writes bitmap as a .bmp file at the display's depth. 1 when writing failed (the
-// system's reason then in GetLastError), else 0 (also when no DIB could be made and
-// no file was touched).
+// Writes bitmap as a .bmp file at the display's depth. 0 when it was written, 1 when
+// it was not (the system's reason, if there is one, then in GetLastError): when the
+// file could not be written, or no DIB could be made (no file is touched then).
 int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path);
 
 // A packed DIB of bitmap in the asked depth and compression (see AcceptDibFormat),

@@ -377,9 +377,10 @@ TEST_F(DibFileTest, BitmapFileAtTheDisplayDepth)
     EXPECT_EQ(DWORD(BI_RGB), h.biCompression);
 
     EXPECT_EQ(1, WriteBitmapFile(&captured, nullptr, TempPath("kvor_no_such_folder\\y.bmp").c_str()));
+    // No image data: nothing is written, and the result says so.
     CBitmap empty;
     const std::string untouched = Path("kvor_untouched.bmp");
-    EXPECT_EQ(0, WriteBitmapFile(&empty, nullptr, untouched.c_str()));
+    EXPECT_EQ(1, WriteBitmapFile(&empty, nullptr, untouched.c_str()));
     EXPECT_FALSE(FileExists(untouched));
 }
 
