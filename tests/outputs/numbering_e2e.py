@@ -6,6 +6,7 @@ disk, is never moved into the series; a file cut off by a full disk is not left 
 Every box names the file and gives the system's reason. The images are read back with
 Pillow and compared with the test pattern on the screen."""
 import os
+import pathlib
 
 from PIL import Image
 
@@ -49,13 +50,15 @@ class Numbering(kelvora.ScratchFolder):
         kelvora.wait_written(path, app.title)
 
     def press_for_box(self, app, path, error=None):
-        """One press whose image cannot be written: its box names path and, given the
-        error code, the system's text for it."""
+        """One press whose image cannot be written: its box names path and gives a
+        reason after it (given the error code, the system's text for it)."""
         kelvora.press(kelvora.START_KEYS)
         text = kelvora.close_box(app.title, 15)
         self.assertIn(f'"{kelvora.winpath(path)}"', text, "the box names the file")
+        reason = text.split(f'"{kelvora.winpath(path)}"')[-1].strip(" .\n")
+        self.assertTrue(reason, f"the box gives a reason: {text!r}")
         if error is not None:
-            self.assertIn(error_text(error), text, "the box gives the reason")
+            self.assertIn(error_text(error), reason, "the box gives the system's reason")
         return text
 
     def assert_screen_images(self, pattern, *paths):
@@ -73,7 +76,7 @@ class Numbering(kelvora.ScratchFolder):
                 for leaf in ("shot.bmp", "shot0002.bmp", "shot0003.bmp"):
                     self.press_for_image(app, self.path(leaf))
                 self.stop_session(app)
-                first = {leaf: open(self.path(leaf), "rb").read() for leaf in self.files()}
+                first = {leaf: pathlib.Path(self.path(leaf)).read_bytes() for leaf in self.files()}
                 self.assertEqual(sorted(first), ["shot0001.bmp", "shot0002.bmp", "shot0003.bmp"])
 
                 # Capture again: the name is kept. The first image takes the plain name;
@@ -84,7 +87,7 @@ class Numbering(kelvora.ScratchFolder):
                 self.stop_session(app)
             self.assertEqual(self.files(), [f"shot000{n}.bmp" for n in range(1, 7)])
             for leaf, data in first.items():
-                self.assertEqual(open(self.path(leaf), "rb").read(), data, f"{leaf} of the first session")
+                self.assertEqual(pathlib.Path(self.path(leaf)).read_bytes(), data, f"{leaf} of the first session")
             self.assert_screen_images(pattern, *map(self.path, self.files()))
 
     def test_press_after_the_folder_is_created_writes_a_complete_image(self):
@@ -102,8 +105,7 @@ class Numbering(kelvora.ScratchFolder):
 
     def test_file_another_program_holds_is_never_moved_into_the_series(self):
         held = self.path("held.bmp")
-        with open(held, "wb") as f:
-            f.write(b"the viewer's picture")
+        pathlib.Path(held).write_bytes(b"the viewer's picture")
         with kelvora.Pattern(*PATTERN_AT) as pattern:
             with kelvora.HeldFile(held) as holder, kelvora.Kelvora(self.preset(held)) as app:
                 self.start_session(app)
@@ -114,7 +116,7 @@ class Numbering(kelvora.ScratchFolder):
                 self.press_for_image(app, self.path("held0003.bmp"))
                 self.stop_session(app)
             self.assertEqual(self.files(), ["held.bmp", "held0002.bmp", "held0003.bmp"])
-            self.assertEqual(open(held, "rb").read(), b"the viewer's picture")
+            self.assertEqual(pathlib.Path(held).read_bytes(), b"the viewer's picture")
             self.assert_screen_images(pattern, self.path("held0002.bmp"), self.path("held0003.bmp"))
 
     def test_full_disk_moves_nothing_into_the_series(self):
@@ -132,13 +134,16 @@ class Numbering(kelvora.ScratchFolder):
             self.assert_screen_images(pattern, self.path("shot0002.bmp"))
 
     def test_file_cut_off_by_a_full_disk_is_not_left_behind(self):
-        for output, leaves in ((BITMAP, ("shot.bmp", "shot0002.bmp")), (PNG, ("shot.png", "shot0002.png"))):
+        # The .bmp writer takes a write cut short for a full disk; the C library under
+        # the PNG writer reports what Wine makes of the size limit, another reason.
+        for output, leaves, error in ((BITMAP, ("shot.bmp", "shot0002.bmp"), ERROR_DISK_FULL),
+                                      (PNG, ("shot.png", "shot0002.png"), None)):
             with self.subTest(output):
                 # The disk fills up far below the size of a screen image in either format.
                 with kelvora.Kelvora(self.preset(self.path(leaves[0]), output), file_size_limit=4096) as app:
                     self.start_session(app)
                     for leaf in leaves:
-                        self.press_for_box(app, self.path(leaf))
+                        self.press_for_box(app, self.path(leaf), error)
                         self.assertEqual(self.files(), [], f"after the image for {leaf}")
                     self.stop_session(app)
 
