@@ -55,7 +55,7 @@ class Numbering(kelvora.ScratchFolder):
         kelvora.press(kelvora.START_KEYS)
         text = kelvora.close_box(app.title, 15)
         self.assertIn(f'"{kelvora.winpath(path)}"', text, "the box names the file")
-        reason = text.split(f'"{kelvora.winpath(path)}"')[-1].strip(" .\n")
+        reason = text.split(f'"{kelvora.winpath(path)}"')[-1].lstrip(" .\n").rstrip()
         self.assertTrue(reason, f"the box gives a reason: {text!r}")
         if error is not None:
             self.assertIn(error_text(error), reason, "the box gives the system's reason")
