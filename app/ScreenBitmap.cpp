@@ -89,25 +89,41 @@ private:
     void* m_data;
 };
 
-// A file handle closed on every path.
-class FileHandle {
+// A file created anew for writing (an existing one is replaced). Unless Keep() is
+// called it is deleted again when the object goes, so a write that fails leaves no
+// cut-off file behind; the system's last error stays as the failure left it.
+class NewFile {
 public:
-    explicit FileHandle(HANDLE file) : m_file(file) {}
-    ~FileHandle()
+    explicit NewFile(const CString& path)
+        : m_path(path), m_file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))
     {
-        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    ~NewFile()
+    {
+        if (m_file == INVALID_HANDLE_VALUE) return;
+        const DWORD error = GetLastError();
+        CloseHandle(m_file);
+        if (!m_keep) DeleteFileA(m_path);
+        SetLastError(error);
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
     bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
     bool WriteAll(const void* data, DWORD bytes) const
     {
         DWORD written = 0;
-        return WriteFile(m_file, data, bytes, &written, nullptr) && written == bytes;
+        if (!WriteFile(m_file, data, bytes, &written, nullptr)) return false;
+        // A write cut short without an error is a disk that filled up.
+        if (written != bytes) SetLastError(ERROR_DISK_FULL);
+        return written == bytes;
     }
+    void Keep() { m_keep = true; }
 
 private:
+    CString m_path;
     HANDLE m_file;
+    bool m_keep = false;
 };
 
 HBITMAP BitmapHandle(CBitmap* bitmap)
@@ -236,7 +252,8 @@ int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
         displayDepth = GetDeviceCaps(display, BITSPIXEL) * GetDeviceCaps(display, PLANES);
     }
     HGLOBAL dib = ConvertBitmapToDib(bitmap, FileDepthForDisplay(displayDepth), BI_RGB, palette);
-    if (!dib) return 0;
+    // No image data: no file is touched, and the caller learns that none was written.
+    if (!dib) return 1;
     const WORD code = WriteDibFile(dib, path);
     const DWORD error = GetLastError();
     FreeDib(dib);
@@ -314,8 +331,7 @@ BOOL FreeDib(HGLOBAL dib)
 WORD WriteDibFile(HGLOBAL dib, CString path)
 {
     if (!dib) return kDibFileNoDib;
-    FileHandle file(CreateFile(static_cast<LPCTSTR>(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    NewFile file(path);
     if (!file.IsOpen()) return kDibFileWriteFailed;
 
     GlobalLockScope lock(dib);
@@ -335,6 +351,7 @@ WORD WriteDibFile(HGLOBAL dib, CString path)
     const BITMAPFILEHEADER fileHeader = BmpFileHeaderFor(*info, imageBytes);
     if (!file.WriteAll(&fileHeader, sizeof fileHeader)) return kDibFileWriteFailed;
     if (!file.WriteAll(info, dibBytes)) return kDibFileWriteFailed;
+    file.Keep();
     return kDibFileWritten;
 }
 

@@ -14,9 +14,9 @@
 // to the display, or when the bitmap cannot be made.
 CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor);
 
-// Writes bitmap as a .bmp file at the display's depth. 1 when writing failed (the
-// system's reason then in GetLastError), else 0 (also when no DIB could be made and
-// no file was touched).
+// Writes bitmap as a .bmp file at the display's depth. 0 when it was written, 1 when
+// it was not (the system's reason, if there is one, then in GetLastError): when the
+// file could not be written, or no DIB could be made (no file is touched then).
 int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path);
 
 // A packed DIB of bitmap in the asked depth and compression (see AcceptDibFormat),
@@ -38,6 +38,8 @@ enum : WORD {
     kDibFileWriteFailed = 4, // the file cannot be created or fully written
     kDibFileNoDib = 20,
 };
+// Writes dib as a .bmp file under path, replacing a file of that name. When it fails
+// once the file is begun, the file is deleted again: no cut-off file is left.
 WORD WriteDibFile(HGLOBAL dib, CString path);
 
 // Fills palette (holding none) from the display's system palette. Displays deeper

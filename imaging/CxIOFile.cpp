@@ -1,5 +1,9 @@
 #include "imaging/CxIOFile.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 CxIOFile::CxIOFile(FILE* stream) : m_stream(stream), m_ownsStream(false) {}
 
 CxIOFile::~CxIOFile()
@@ -12,6 +16,7 @@ bool CxIOFile::Open(const char* fileName, const char* mode)
     Close();
     m_stream = std::fopen(fileName, mode);
     m_ownsStream = m_stream != nullptr;
+    m_fileName = m_stream ? fileName : "";
     return m_stream != nullptr;
 }
 
@@ -34,4 +39,22 @@ bool CxIOFile::Write(const void* data, size_t size)
     if (!m_stream)
         return false;
     return std::fwrite(data, 1, size, m_stream) == size;
+}
+
+void CxIOFile::Discard()
+{
+    if (m_fileName.empty())
+        return;
+#ifdef _WIN32
+    const DWORD error = GetLastError();
+#endif
+    if (m_ownsStream)
+        std::fclose(m_stream);
+    m_stream = nullptr;
+    m_ownsStream = false;
+    std::remove(m_fileName.c_str());
+    m_fileName.clear();
+#ifdef _WIN32
+    SetLastError(error);
+#endif
 }

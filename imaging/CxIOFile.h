@@ -3,6 +3,7 @@
 #include "imaging/CxFile.h"
 
 #include <cstdio>
+#include <string>
 
 // A CxFile over a C stream. A stream handed in stays open: it belongs to the
 // caller. A stream opened here is closed by Close or the destructor.
@@ -14,6 +15,10 @@ public:
     bool Open(const char* fileName, const char* mode);
     // Closes a stream opened here; false when buffered bytes could not be written.
     bool Close();
+    // Closes a stream opened here, if it is still open, and deletes its file: for a
+    // file that could not be written completely. The reason the writing failed (the
+    // system's last error on Windows) stays for the caller to report.
+    void Discard();
     FILE* GetStream() const { return m_stream; }
 
     bool Write(const void* data, size_t size) override;
@@ -21,4 +26,5 @@ public:
 private:
     FILE* m_stream;
     bool m_ownsStream;
+    std::string m_fileName; // of the file last opened here, until it is discarded
 };

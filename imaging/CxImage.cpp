@@ -123,9 +123,13 @@ bool CxImage::Save(const char* fileName, uint32_t imageType)
     }
     const bool encoded = Encode(file, imageType);
     const bool closed = file.Close();
-    if (encoded && !closed)
+    if (encoded && closed)
+        return true;
+    if (encoded)
         SetLastError("the file could not be written");
-    return encoded && closed;
+    // What was written of it is of no use to anybody.
+    file.Discard();
+    return false;
 }
 
 bool CxImage::Encode(CxFile& file, uint32_t imageType)

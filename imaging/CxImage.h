@@ -88,8 +88,8 @@ public:
 
     // Creates or truncates the file and writes the image in that format. False
     // when the file cannot be opened, the coder refuses the image or a write fails;
-    // the file then keeps what was written, often nothing. An empty image is
-    // refused before any file is touched.
+    // a file that was opened is then deleted, so no cut-off file is left. An empty
+    // image is refused before any file is touched.
     bool Save(const char* fileName, uint32_t imageType);
     bool Encode(CxFile& file, uint32_t imageType);
     const char* GetLastError() const { return m_lastError.c_str(); }

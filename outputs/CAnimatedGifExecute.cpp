@@ -73,7 +73,11 @@ bool CAnimatedGifExecute::WriteAnimation()
     CxImageGIF writer;
     const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);
     const bool closed = file.Close();
-    return encoded && closed;
+    if (encoded && closed)
+        return true;
+    // No cut-off animation is left behind.
+    file.Discard();
+    return false;
 }
 
 bool CAnimatedGifExecute::ReserveWriterMemory(size_t frames)

@@ -9,9 +9,7 @@ class CBitmapExecute : public CToExecute
 public:
     CBitmapExecute(CString fileName, CRegSettings* settings);
 
-    // 1 when the file could not be written (the user is told), else 0. Throws the
-    // class library's CFileException* when the session's first file cannot be moved
-    // to its number.
+    // 1 when the file could not be written (the user is told), else 0.
     int Output(CBitmap* image) override;
 
     CString m_fullName;
@@ -19,4 +17,7 @@ public:
     CString m_extension;
     CString m_baseName;
     int m_count = 0;
+    // The session's first image was written under the plain name: only then is
+    // that file moved to a number.
+    bool m_firstWritten = false;
 };

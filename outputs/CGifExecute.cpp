@@ -3,7 +3,6 @@
 #include "app/ScreenBitmap.h"
 #include "imaging/CxImage.h"
 #include "outputs/NumberingStep.h"
-#include "outputs/WriteFailure.h"
 
 CGifExecute::CGifExecute(CString fileName, CRegSettings* settings) : CToExecute(settings), m_fullName(fileName)
 {
@@ -12,11 +11,8 @@ CGifExecute::CGifExecute(CString fileName, CRegSettings* settings) : CToExecute(
 
 int CGifExecute::Output(CBitmap* image)
 {
-    // The palette object deletes its handle if the numbering step throws.
     CPalette palette;
     CreateSystemPalette(&palette);
-    const CString target = NextFileName(m_fullName, m_folder, m_baseName, m_extension, m_count);
-
     // The display maps every pixel to the nearest palette entry; no quantiser of our own.
     CxImage kitImage(CxFormatBmp);
     HGLOBAL dib = ConvertBitmapToDib(image, 8, BI_RGB, &palette);
@@ -24,7 +20,8 @@ int CGifExecute::Output(CBitmap* image)
     if (dib)
         GlobalFree(dib);
     // An image that could not be converted is not saved: Save refuses it and touches no file.
-    const bool written = WriteOrReport(target, [&] { return kitImage.Save(target, CxFormatGif); });
+    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstWritten,
+                                        [&](const CString& target) { return kitImage.Save(target, CxFormatGif); });
     palette.DeleteObject();
     return written ? 1 : 0;
 }

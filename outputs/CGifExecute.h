@@ -8,9 +8,7 @@ class CGifExecute : public CToExecute
 public:
     CGifExecute(CString fileName, CRegSettings* settings);
 
-    // 1 when the file was written completely, else 0 (the user is told). Throws the
-    // class library's CFileException* when the session's first file cannot be moved
-    // to its number.
+    // 1 when the file was written completely, else 0 (the user is told).
     int Output(CBitmap* image) override;
 
     CString m_fullName;
@@ -18,4 +16,7 @@ public:
     CString m_extension;
     CString m_baseName;
     int m_count = 0;
+    // The session's first image was written under the plain name: only then is
+    // that file moved to a number.
+    bool m_firstWritten = false;
 };

@@ -3,7 +3,6 @@
 #include "framework/CBitmap.h"
 #include "imaging/CxImage.h"
 #include "outputs/NumberingStep.h"
-#include "outputs/WriteFailure.h"
 
 CJpgExecute::CJpgExecute(CString fileName, CRegSettings* settings) : CToExecute(settings), m_fullName(fileName)
 {
@@ -12,9 +11,10 @@ CJpgExecute::CJpgExecute(CString fileName, CRegSettings* settings) : CToExecute(
 
 int CJpgExecute::Output(CBitmap* image)
 {
-    const CString target = NextFileName(m_fullName, m_folder, m_baseName, m_extension, m_count);
     // The display's depth: 24-bit colour above 8 bits per pixel, else the screen palette's colours.
     CxImage kitImage(CxFormatBmp);
     kitImage.CreateFromHBITMAP(image ? static_cast<HBITMAP>(*image) : nullptr);
-    return WriteOrReport(target, [&] { return kitImage.Save(target, CxFormatJpg); }) ? 1 : 0;
+    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstWritten,
+                                        [&](const CString& target) { return kitImage.Save(target, CxFormatJpg); });
+    return written ? 1 : 0;
 }

@@ -54,16 +54,27 @@ std::string MakeNumberedName(const FileNameParts& parts, int number)
     return name + parts.baseName + digits + parts.extension;
 }
 
-NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int taken)
+int FirstFreeNumber(const FileNameParts& parts, int from, const NameTaken& taken)
+{
+    int number = from;
+    while (taken(MakeNumberedName(parts, number))) ++number;
+    return number;
+}
+
+NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int count,
+                                  bool firstWritten, const NameTaken& taken)
 {
     NumberedTarget next;
     next.target = fullName;
-    if (taken >= 1) {
-        if (taken == 1) {
-            next.moveFirst = true;
-            next.firstNumbered = MakeNumberedName(parts, 1);
-        }
-        next.target = MakeNumberedName(parts, taken + 1);
+    if (count < 1) return next;
+    if (count == 1 && firstWritten) {
+        next.moveFirst = true;
+        next.firstNumbered = MakeNumberedName(parts, FirstFreeNumber(parts, 1, taken));
     }
+    // The first file's new name is spoken for before the move has happened.
+    const auto takenOrMovedTo = [&](const std::string& name) {
+        return taken(name) || (next.moveFirst && name == next.firstNumbered);
+    };
+    next.target = MakeNumberedName(parts, FirstFreeNumber(parts, count + 1, takenOrMovedTo));
     return next;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The file names of a capture session that writes several images: the first image
 // goes to the name as entered; from the second image on, images are numbered
-// base0001.ext, base0002.ext, ... and the first file is moved to number 0001.
+// base0001.ext, base0002.ext, ... and the first file, when the session wrote it, is
+// moved to a number too. Numbered names that exist already (an earlier session's,
+// another program's) are skipped, never replaced.
+#include <functional>
 #include <string>
 
 struct FileNameParts {
@@ -21,11 +24,21 @@ FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage
 // four digits, more from 10000 on.
 std::string MakeNumberedName(const FileNameParts& parts, int number);
 
-// What the numbering step does for an image when `taken` images of the session
-// were taken before it.
+// Whether something of that name exists already.
+using NameTaken = std::function<bool(const std::string& name)>;
+
+// The first number from `from` on whose numbered name is not taken.
+int FirstFreeNumber(const FileNameParts& parts, int from, const NameTaken& taken);
+
+// What the numbering step does for the session's next image.
 struct NumberedTarget {
     std::string target;      // the name to write this image to
     bool moveFirst = false;  // the first file must first be moved to firstNumbered
     std::string firstNumbered;
 };
-NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int taken);
+// `count` images of the session came before this one, written or not; firstWritten
+// tells whether the first of them was written under the plain name. The nth image
+// takes number n, or the first free number after it; at the second image the first
+// file, if the session wrote it, moves to the first free number from 1 on.
+NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int count,
+                                  bool firstWritten, const NameTaken& taken);

@@ -2,6 +2,16 @@
 
 #include "framework/CFile.h"
 #include "outputs/NumberedNames.h"
+#include "outputs/WriteFailure.h"
+
+namespace {
+
+bool NameExists(const std::string& name)
+{
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
 
 void SplitFileName(const CString& fileName, CString& folder, CString& baseName, CString& extension)
 {
@@ -11,20 +21,28 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
     extension = parts.extension.c_str();
 }
 
-CString NextFileName(const CString& fullName, const CString& folder, const CString& baseName,
-                     const CString& extension, int& count)
+bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
+                    const CString& extension, int& count, bool& firstWritten,
+                    const std::function<bool(const CString& target)>& write)
 {
     const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
                               static_cast<LPCSTR>(extension)};
-    const NumberedTarget next = NextNumberedTarget(static_cast<LPCSTR>(fullName), parts, count);
+    const NumberedTarget next =
+        NextNumberedTarget(static_cast<LPCSTR>(fullName), parts, count, firstWritten, NameExists);
     if (next.moveFirst) {
-        // MoveFile renames folders too: a name that is the user's folder fails here as
-        // a failed move does, as writing an image to it already did, and is never moved.
-        const DWORD attributes = GetFileAttributesA(fullName);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            CFileException::ThrowOsError(ERROR_ACCESS_DENIED);
-        CFile::Rename(fullName, next.firstNumbered.c_str());
+        // MoveFile never replaces a file. When the move fails, the first file keeps its
+        // name and this image is still written under its own number.
+        try {
+            CFile::Rename(fullName, next.firstNumbered.c_str());
+        } catch (CFileException* e) {
+            ReportMoveFailure(fullName, next.firstNumbered.c_str(), static_cast<DWORD>(e->m_lOsError));
+            e->Delete();
+        }
     }
+    const bool first = count == 0;
     ++count;
-    return CString(next.target.c_str());
+    const CString target(next.target.c_str());
+    const bool written = WriteOrReport(target, [&] { return write(target); });
+    if (first) firstWritten = written;
+    return written;
 }

@@ -33,6 +33,13 @@ bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write)
     return false;
 }
 
+void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)
+{
+    const CString text = CString("The file \"") + fileName + "\" could not be renamed to \"" + numberedName +
+                         "\"; it keeps its name.\n\n" + FailureReason(error, fileName);
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+}
+
 void ReportClipboardWriteFailure(DWORD error)
 {
     const CString text =

@@ -11,6 +11,10 @@
 // did not, tells the user with the system's reason for the failure. Returns write's result.
 bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write);
 
+// The session's first file could not be moved to its numbered name (error: the
+// system's code); it keeps its name.
+void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);
+
 // The clipboard's counterpart (error: GetLastError's code, 0 when unknown); the
 // clipboard then holds what it held before.
 void ReportClipboardWriteFailure(DWORD error);

@@ -350,12 +350,13 @@ TEST_F(DibFileTest, FailuresAndReplacement)
     EXPECT_EQ(24u, written.biSizeImage);
     EXPECT_EQ(24u, dib.Header().biSizeImage);
 
-    // A DIB that is not a 40-byte-header DIB is not written, and says so.
+    // A DIB that is not a 40-byte-header DIB is not written, and says so; the file
+    // begun for it is not left behind.
     HGLOBAL core = GlobalAlloc(GHND, 64);
     static_cast<BITMAPCOREHEADER*>(GlobalLock(core))->bcSize = sizeof(BITMAPCOREHEADER);
     GlobalUnlock(core);
     EXPECT_EQ(kDibFileUnreadable, WriteDibFile(core, path.c_str()));
-    EXPECT_EQ(0u, ReadFile(path).size());
+    EXPECT_FALSE(FileExists(path));
     GlobalFree(core);
 }
 
@@ -376,9 +377,10 @@ TEST_F(DibFileTest, BitmapFileAtTheDisplayDepth)
     EXPECT_EQ(DWORD(BI_RGB), h.biCompression);
 
     EXPECT_EQ(1, WriteBitmapFile(&captured, nullptr, TempPath("kvor_no_such_folder\\y.bmp").c_str()));
+    // No image data: nothing is written, and the result says so.
     CBitmap empty;
     const std::string untouched = Path("kvor_untouched.bmp");
-    EXPECT_EQ(0, WriteBitmapFile(&empty, nullptr, untouched.c_str()));
+    EXPECT_EQ(1, WriteBitmapFile(&empty, nullptr, untouched.c_str()));
     EXPECT_FALSE(FileExists(untouched));
 }
 

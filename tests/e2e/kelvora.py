@@ -35,6 +35,9 @@ Module functions
                                         box (l, t, r, b) if given, outside the leave_out rectangles)
     wait_until(fn, timeout=10, what='') poll fn() until truthy; raise AssertionError on timeout
     wait_file(path, timeout=15)         wait until the file exists and its size is steady
+    wait_written(path, app_title=MAIN_TITLE, timeout=15)
+                                        wait_file, but a message box that comes instead fails
+                                        the test with its text (and is closed)
     find_window(title, timeout=10)      (hwnd, visible, (l, t, r, b)) of a top-level window
     windows() -> [Window]               every top-level window: .hwnd .visible .rect .cls .title
     children(title) -> [Child]          every descendant of a window: .id .hwnd .visible .rect .cls .text
@@ -59,6 +62,10 @@ Module functions
                                         press(START_KEYS) / press(STOP_KEYS) press them
     WIZARD_TITLE, wizard_exists(), wait_session_end(timeout=10)
                                         the wizard container that a capture session opens
+    key_page_button() / replaced_key_page(old)
+                                        the Capture button of the key trigger's wizard page (a
+                                        fresh page, with a new button, comes after every capture
+                                        delivered); the new one once it has replaced old, else None
     activate_wizard()                   click the wizard's caption and wait until it is in front
                                         (with the main dialog hidden nothing of the program is
                                         active, and the wizard takes no activation by itself)
@@ -71,6 +78,9 @@ Module functions
     take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
                                         wait for the one box, close it and wait until it is gone
                                         (not until no box is up: the next may follow at once)
+    HeldFile(path)                      context manager: another program (outtool holdfile) holds the
+                                        existing file open with no sharing, as an image viewer may;
+                                        .release() lets it go before the block ends
     KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
                                         .rect, .lines(), .has(event), .wait_for(event, what),
                                         .bring_to_front(move_first), .used_before(), .stop();
@@ -84,13 +94,16 @@ Module functions
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
-class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None)   context manager
+class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None, file_size_limit=None)   context manager
     registry: None clears HKCU\\Software\\Trevalt\\Kelvora before the start; a dict
     presets it ({'lastToSelection': 'PNG', 'mouse': 1}). omit: any of "kvor.exe",
     "hook.dll", "img" not to copy into the working folder. folder: the working folder
     to use (created with its parents; e.g. one named outside the ANSI code page)
     instead of a fresh temporary one; removed by .stop() all the same. program: the
     file to copy as kvor.exe instead of the build's (e.g. a copy of another version).
+    file_size_limit: bytes; no file the program writes grows beyond it, as on a disk
+    that fills up while a file is written: the write that reaches it is cut short
+    (RLIMIT_FSIZE on the process; needs the persistent wineserver that scripts/test runs).
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
@@ -114,7 +127,9 @@ import atexit
 import collections
 import ctypes
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -411,6 +426,16 @@ def wait_file(path, timeout=15):
     return path
 
 
+def wait_written(path, app_title=MAIN_TITLE, timeout=15):
+    """Waits until the program has written path; a message box instead fails with its text."""
+    wait_until(lambda: message_boxes(app_title) or os.path.exists(path), timeout,
+               f"{os.path.basename(path)} or a message box")
+    if message_boxes(app_title):
+        text = close_box(app_title)
+        raise AssertionError(f"a message box instead of {os.path.basename(path)}: {text!r}")
+    return wait_file(path, timeout)
+
+
 _desktop_checked = False
 
 
@@ -472,6 +497,21 @@ def wizard_exists():
 def wait_session_end(timeout=10):
     """A session ends with its wizard container."""
     wait_until(lambda: not wizard_exists(), timeout, "the end of the session")
+
+
+IDC_WIZARD_CAPTURE = 1030
+
+
+def key_page_button():
+    """The Capture button of the key trigger's page in the wizard: after every delivered
+    capture a fresh page replaces the old one, so its handle changes."""
+    return next((c.hwnd for c in children(WIZARD_TITLE) if c.id == IDC_WIZARD_CAPTURE), None)
+
+
+def replaced_key_page(old):
+    """The key page's button when a fresh page has replaced old, else None."""
+    new = key_page_button()
+    return new if new not in (old, None) else None
 
 
 def activate_wizard():
@@ -700,6 +740,31 @@ def _end(proc, title):
         proc.wait(5)
 
 
+class HeldFile:
+    """outtool.exe holding the existing file `path` open with no sharing until .release()."""
+
+    def __init__(self, path):
+        self.proc = subprocess.Popen([WINE, bin_path("outtool.exe"), "holdfile", _winpath(path)],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline().strip()
+        if line != "held":
+            self.release()
+            raise AssertionError(f"outtool holdfile {path}: {line!r} instead of 'held'")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+    def release(self):
+        if self.proc.stdin.closed:
+            return
+        self.proc.stdin.close()
+        self.proc.wait(10)
+        self.proc.stdout.close()
+
+
 KEY_LOG = "Kelvora key log"
 
 
@@ -761,9 +826,10 @@ def _stop_leftovers():
 
 
 class Kelvora:
-    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None):
+    def __init__(self, registry=None, title=MAIN_TITLE, omit=(), folder=None, program=None, file_size_limit=None):
         self.registry = registry
         self.omit = set(omit)
+        self.file_size_limit = file_size_limit
         self.title = title
         self.folder = folder
         self.program = program
@@ -811,7 +877,8 @@ class Kelvora:
             reg_set(name, value)
         self.proc = subprocess.Popen([WINE, "kvor.exe" if "kvor.exe" not in self.omit else bin_path("kvor.exe")],
                                      cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=subprocess.DEVNULL,
+                                     preexec_fn=None if self.file_size_limit is None else self._limit_file_size)
         return self
 
     def wait_main(self, timeout=20):
@@ -826,6 +893,11 @@ class Kelvora:
                     return self
             time.sleep(0.1)
         raise AssertionError(f"no main dialog {self.title!r} within {timeout} s")
+
+    def _limit_file_size(self):
+        # Ignored, the signal leaves the write cut short and the next one failing, as a full disk does.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (self.file_size_limit, self.file_size_limit))
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None

@@ -1,7 +1,6 @@
 // The GIF, JPEG, PNG and animated-GIF outputs writing real files from real bitmaps.
 #include "../native/GifBlocks.h"
 #include "framework/CBitmap.h"
-#include "framework/CFileException.h"
 #include "outputs/CAnimatedGifDlg.h"
 #include "outputs/CAnimatedGifExecute.h"
 #include "outputs/CGifExecute.h"
@@ -185,7 +184,9 @@ TEST_F(ImagingOutputs, AMissingFolderWritesNothingReturns0AndUsesUpTheNumber)
     EXPECT_EQ(watcher.Boxes().size(), 3u) << "one stop box for each image";
 }
 
-TEST_F(ImagingOutputs, FailedMoveOfTheFirstFileThrowsAndWritesNothingForThatImage)
+// The number an earlier session left behind is kept: the session's first file moves
+// to the first free number and the second image takes the next free one.
+TEST_F(ImagingOutputs, AnEarlierSessionsNumberIsKept)
 {
     auto bitmap = StripedBitmap(8, 8);
     const struct {
@@ -199,24 +200,21 @@ TEST_F(ImagingOutputs, FailedMoveOfTheFirstFileThrowsAndWritesNothingForThatImag
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.leaf);
-        // An earlier session left number 0001 behind.
         HANDLE left = CreateFileA(Path(c.left).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         CloseHandle(left);
+        MessageBoxWatcher watcher;
         std::unique_ptr<CToExecute> output = c.make(Path(c.leaf));
         EXPECT_EQ(output->Output(bitmap.get()), 1);
-        EXPECT_TRUE(Exists(Path(c.leaf)));
-        bool thrown = false;
-        try {
-            output->Output(bitmap.get());
-        } catch (CFileException* e) {
-            thrown = true;
-            e->Delete();
+        EXPECT_EQ(output->Output(bitmap.get()), 1);
+        EXPECT_TRUE(ReadWholeFile(Path(c.left)).empty()) << "the earlier session's file is not written over";
+        EXPECT_FALSE(Exists(Path(c.leaf)));
+        for (const char* number : {"0002", "0003"}) {
+            std::string numbered = Path(c.leaf);
+            numbered.insert(numbered.size() - 4, number);
+            EXPECT_FALSE(ReadWholeFile(numbered).empty()) << numbered;
         }
-        EXPECT_TRUE(thrown);
-        EXPECT_TRUE(Exists(Path(c.leaf))) << "the first file stays under its plain name";
-        std::string second = Path(c.leaf);
-        second.insert(second.size() - 4, "0002");
-        EXPECT_FALSE(Exists(second));
+        PumpFor(20);
+        EXPECT_TRUE(watcher.Boxes().empty());
     }
 }
 

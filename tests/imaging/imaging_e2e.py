@@ -11,7 +11,6 @@ import kelvora
 from kelvora import ANIMATED_GIF, GIF, IMMEDIATE, JPEG, PNG, WHOLE_SCREEN
 
 IDOK = 1
-IDC_WIZARD_CAPTURE = 1030
 
 # Where the pattern sits: right of and below the main dialog, which opens at the
 # desktop's top-left corner and would cover it.
@@ -33,18 +32,6 @@ def png_chunks(path):
         chunks.append(data[at + 4:at + 8].decode("ascii"))
         at += 12 + length
     return chunks
-
-
-def key_page_button():
-    """The Capture button of the key trigger's page in the wizard: after every delivered
-    capture a fresh page replaces the old one, so its handle changes."""
-    return next((c.hwnd for c in kelvora.children(kelvora.WIZARD_TITLE) if c.id == IDC_WIZARD_CAPTURE), None)
-
-
-def replaced_key_page(old):
-    """The key page's button when a fresh page has replaced old, else None."""
-    new = key_page_button()
-    return new if new not in (old, None) else None
 
 
 def distance(a, b):
@@ -181,10 +168,10 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
             with kelvora.Kelvora(self.key_session(ANIMATED_GIF, "anim.gif", delay=37)) as app:
                 app.click(IDOK)
                 kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
-                page = kelvora.wait_until(key_page_button, 10, "the key trigger's page")
+                page = kelvora.wait_until(kelvora.key_page_button, 10, "the key trigger's page")
                 for n in range(1, 4):
                     kelvora.press(kelvora.START_KEYS)
-                    page = kelvora.wait_until(lambda: replaced_key_page(page), 10, f"the page that capture {n} brings")
+                    page = kelvora.wait_until(lambda: kelvora.replaced_key_page(page), 10, f"the page that capture {n} brings")
                 # All three frames are taken and the session goes on.
                 self.assertEqual(self.files(), [], "nothing is written before the session ends")
                 kelvora.press(kelvora.STOP_KEYS)

@@ -129,18 +129,19 @@ TEST(Jpeg, GreyRampPaletteIsWrittenAsOneGreyComponent)
     EXPECT_LT(total / source.pixels.size(), 3.0);
 }
 
-TEST(Jpeg, OtherPaletteImagesAreRefusedAndSaveLeavesAnEmptyFile)
+TEST(Jpeg, OtherPaletteImagesAreRefusedAndSaveLeavesNoFile)
 {
     auto image = ToKitImage(NoiseImage(8, 8, 1));
     CxMemFile memory;
     EXPECT_FALSE(image->Encode(memory, CxFormatJpg));
     EXPECT_TRUE(memory.GetBuffer().empty());
 
+    // Save creates the file before the coder refuses; the file begun, an older one
+    // it replaced included, is not left behind.
     std::string path = ::testing::TempDir() + "refused.jpg";
+    std::ofstream(path, std::ios::binary) << "an older file";
     EXPECT_FALSE(image->Save(path.c_str(), CxFormatJpg));
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    ASSERT_TRUE(in.good()) << "Save creates the file before the coder refuses";
-    EXPECT_EQ(in.tellg(), 0);
+    EXPECT_FALSE(std::ifstream(path).good());
     std::remove(path.c_str());
 }
 

@@ -42,41 +42,55 @@ class BitmapExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override { outputtest::MakePatternBitmap(m_image, 21, 13); }
 
-    // The system error of the file exception that one image's Output raises; 0 if none.
-    LONG OutputError(CBitmapExecute& output)
-    {
-        try {
-            output.Output(&m_image);
-        } catch (CFileException* e) {
-            const LONG error = e->m_lOsError;
-            e->Delete();
-            return error;
-        }
-        return 0;
-    }
+    // "0" when one image was written, "1" when it was not, else the file exception.
+    std::string Outcome(CBitmapExecute& output) { return outputtest::Outcome(output, &m_image); }
 
     ScratchFolder m_folder{"kvor_bitmap_output"};
     CBitmap m_image;
 };
 
+// Numbered names that already exist (an earlier session's, another program's) are
+// kept: the session's first file moves to the first free number and the later images
+// take the first free number from their own on.
 TEST_F(BitmapExecuteTest, SessionNumbering)
 {
     struct Case {
+        std::vector<std::string> earlier; // files there before the session
         int images;
-        std::vector<std::string> files;
+        std::vector<std::string> files;   // all files after it
     };
     const Case cases[] = {
-        {1, {"test.bmp"}},
-        {2, {"test0001.bmp", "test0002.bmp"}},
-        {3, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+        {{}, 1, {"test.bmp"}},
+        {{}, 2, {"test0001.bmp", "test0002.bmp"}},
+        {{}, 3, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+        {{"test.bmp"}, 1, {"test.bmp"}},
+        {{"test0001.bmp"}, 2, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+        {{"test0002.bmp"}, 2, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+        {{"test0001.bmp", "test0003.bmp"}, 3,
+         {"test0001.bmp", "test0002.bmp", "test0003.bmp", "test0004.bmp", "test0005.bmp"}},
+        {{"test0001.bmp", "test0002.bmp", "test0003.bmp"}, 3,
+         {"test0001.bmp", "test0002.bmp", "test0003.bmp", "test0004.bmp", "test0005.bmp", "test0006.bmp"}},
     };
     for (const auto& c : cases) {
+        const std::string trace = std::to_string(c.earlier.size()) + " earlier files, " + std::to_string(c.images) +
+                                  " images";
+        SCOPED_TRACE(trace);
         for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        for (const auto& leaf : c.earlier) outputtest::WriteText(m_folder / leaf.c_str(), "earlier");
+        MessageBoxWatcher watcher;
         CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
-        for (int i = 0; i < c.images; ++i) EXPECT_EQ(0, output.Output(&m_image));
+        for (int i = 0; i < c.images; ++i) EXPECT_EQ("0", Outcome(output)) << "image " << i + 1;
         EXPECT_EQ(c.images, output.m_count);
-        EXPECT_EQ(c.files, m_folder.Files()) << c.images << " images";
-        for (const auto& leaf : c.files) ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+        EXPECT_EQ(c.files, m_folder.Files());
+        PumpFor(20);
+        EXPECT_TRUE(watcher.Boxes().empty());
+        for (const auto& leaf : c.files) {
+            const bool kept = c.images > 1 && std::count(c.earlier.begin(), c.earlier.end(), leaf);
+            if (kept)
+                EXPECT_EQ("earlier", outputtest::ReadText(m_folder / leaf.c_str())) << leaf;
+            else
+                ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+        }
     }
 }
 
@@ -98,69 +112,60 @@ TEST_F(BitmapExecuteTest, TenThousandthImageTakesFiveDigits)
     EXPECT_EQ(std::vector<std::string>{"test10000.bmp"}, m_folder.Files());
 }
 
-// The move of the first file to number 0001 fails when that name is taken: the
-// class library's file exception leaves Output, nothing is written, and every
-// later image of the session fails the same way.
-TEST_F(BitmapExecuteTest, FailedMoveThrowsAndWritesNothing)
-{
-    CloseHandle(CreateFileA((m_folder / "test0001.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-    CBitmapExecute output((m_folder / "test.bmp").c_str(), nullptr);
-    EXPECT_EQ(0, output.Output(&m_image));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(ERROR_ALREADY_EXISTS, OutputError(output)) << "attempt " << attempt;
-        EXPECT_EQ(1, output.m_count);
-        EXPECT_EQ((std::vector<std::string>{"test.bmp", "test0001.bmp"}), m_folder.Files());
-    }
-}
-
 // A first image that could not be written (its folder does not exist) uses up its
-// number and says so, to the caller and in one stop box; the second image's move
-// then fails for the missing file.
+// number and says so. It is not moved at the second image, which fails for the same
+// reason with a box of its own; once the folder exists, the next image is written.
 TEST_F(BitmapExecuteTest, MissingFolder)
 {
-    const std::string name = m_folder / "no such folder\\test.bmp";
+    std::string name;
+    {
+        ScratchFolder gone{"kvor_bitmap_later"};
+        name = gone / "test.bmp";
+    }
     CBitmapExecute output(name.c_str(), nullptr);
     MessageBoxWatcher watcher;
-    EXPECT_EQ(1, output.Output(&m_image));
-    EXPECT_EQ(1, output.m_count);
-    EXPECT_FALSE(FileExists(name));
+    EXPECT_EQ("1", Outcome(output));
+    EXPECT_EQ("1", Outcome(output));
+    EXPECT_EQ(2, output.m_count);
     PumpFor(50);
-    ASSERT_EQ(1u, watcher.Boxes().size());
+    ASSERT_EQ(2u, watcher.Boxes().size());
     EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
-    EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find(name)) << watcher.Boxes()[0].text;
-    const LONG error = OutputError(output);
-    EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) << error;
-    EXPECT_EQ(1, output.m_count);
+    EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("\"" + name + "\"")) << watcher.Boxes()[0].text;
+    const std::string second = name.substr(0, name.size() - 4) + "0002.bmp";
+    EXPECT_NE(std::string::npos, watcher.Boxes()[1].text.find("\"" + second + "\"")) << watcher.Boxes()[1].text;
+
+    ScratchFolder later{"kvor_bitmap_later"};
+    EXPECT_EQ("0", Outcome(output));
+    EXPECT_EQ(std::vector<std::string>{"test0003.bmp"}, later.Files());
+    ExpectPatternFile(later / "test0003.bmp", 21, 13);
+    PumpFor(50);
+    EXPECT_EQ(2u, watcher.Boxes().size());
 }
 
-// A name that is an existing folder: the first image cannot be written to it, and
-// the later ones fail at the move as a failed move does; the folder, with what it
-// holds, stays where it is and no numbered file appears.
+// A name that is an existing folder: the first image cannot be written to it, so the
+// folder is never moved; the later images are written under their numbers beside it.
 TEST_F(BitmapExecuteTest, FolderNameIsNeverMoved)
 {
     const std::string folder = m_folder / "Pictures";
     const std::string kept = folder + "\\holiday.txt";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    CloseHandle(CreateFileA(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    outputtest::WriteText(kept, "the user's own file");
     {
         MessageBoxWatcher watcher;
         CBitmapExecute output(folder.c_str(), nullptr);
-        EXPECT_EQ(1, output.Output(&m_image));
+        EXPECT_EQ("1", Outcome(output));
+        EXPECT_EQ("0", Outcome(output));
+        EXPECT_EQ("0", Outcome(output));
+        EXPECT_EQ(3, output.m_count);
         PumpFor(50);
-        EXPECT_EQ(1u, watcher.Boxes().size());
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(ERROR_ACCESS_DENIED, OutputError(output)) << "attempt " << attempt;
-            EXPECT_EQ(1, output.m_count);
-        }
+        ASSERT_EQ(1u, watcher.Boxes().size());
+        EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("\"" + folder + "\"")) << watcher.Boxes()[0].text;
     }
     const DWORD attributes = GetFileAttributesA(folder.c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
-    EXPECT_TRUE(FileExists(kept));
-    EXPECT_FALSE(FileExists(m_folder / "Pictures0001"));
-    EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
+    EXPECT_EQ("the user's own file", outputtest::ReadText(kept));
+    EXPECT_EQ((std::vector<std::string>{"Pictures0002", "Pictures0003"}), m_folder.Files());
     DeleteFileA(kept.c_str());
-    DeleteFileA((m_folder / "Pictures0001\\holiday.txt").c_str());
-    RemoveDirectoryA((m_folder / "Pictures0001").c_str());
     RemoveDirectoryA(folder.c_str());
 }
 

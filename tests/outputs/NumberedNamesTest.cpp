@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 struct SplitCase {
@@ -66,27 +69,68 @@ TEST(NumberedNames, DoubleByteTrailBytesAreNotSeparators)
     EXPECT_EQ("x", parts.baseName);
 }
 
+// The names in `names` exist already; nothing else does.
+NameTaken Existing(std::set<std::string> names)
+{
+    return [names = std::move(names)](const std::string& name) { return names.count(name) > 0; };
+}
+
+TEST(NumberedNames, FirstFreeNumber)
+{
+    const FileNameParts parts = SplitFileName("C:\\shots\\test.bmp");
+    const struct {
+        std::set<std::string> existing;
+        int from;
+        int free;
+    } cases[] = {
+        {{}, 1, 1},
+        {{"C:\\shots\\test0001.bmp"}, 1, 2},
+        {{"C:\\shots\\test0001.bmp", "C:\\shots\\test0002.bmp", "C:\\shots\\test0003.bmp"}, 1, 4},
+        {{"C:\\shots\\test0002.bmp"}, 1, 1},
+        {{"C:\\shots\\test0002.bmp"}, 2, 3},
+        {{"C:\\shots\\test.bmp", "C:\\shots\\test0001"}, 1, 1},
+        {{"C:\\shots\\test9999.bmp"}, 9999, 10000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.free, FirstFreeNumber(parts, c.from, Existing(c.existing))) << c.from << ", " << c.existing.size();
+}
+
 TEST(NumberedNames, SessionSequence)
 {
     const std::string full = "C:\\shots\\test.bmp";
     const FileNameParts parts = SplitFileName(full);
-    struct Step {
-        int taken;
-        const char* target;
-        bool moveFirst;
+    const auto numbered = [](const char* digits) { return std::string("C:\\shots\\test") + digits + ".bmp"; };
+    const struct {
+        const char* what;
+        int count;         // images before this one
+        bool firstWritten; // the first of them was written under the plain name
+        std::set<std::string> existing;
+        std::string target;
+        std::string firstNumbered; // where the first file moves; empty: no move
+    } cases[] = {
+        {"first image", 0, false, {}, full, ""},
+        {"first image over a file of the plain name", 0, false, {full}, full, ""},
+        {"second image", 1, true, {full}, numbered("0002"), numbered("0001")},
+        {"second image, the first not written", 1, false, {}, numbered("0002"), ""},
+        {"second image, another program's file under the plain name", 1, false, {full}, numbered("0002"), ""},
+        {"second image after a session of one", 1, true, {full, numbered("0001")}, numbered("0003"),
+         numbered("0002")},
+        {"second image after a session of three", 1, true,
+         {full, numbered("0001"), numbered("0002"), numbered("0003")}, numbered("0005"), numbered("0004")},
+        {"second image, 0002 taken", 1, true, {full, numbered("0002")}, numbered("0003"), numbered("0001")},
+        {"third image", 2, true, {numbered("0001"), numbered("0002")}, numbered("0003"), ""},
+        {"third image, the first not written", 2, false, {numbered("0002")}, numbered("0003"), ""},
+        {"third image, 0003 taken", 2, true, {numbered("0001"), numbered("0002"), numbered("0003")},
+         numbered("0004"), ""},
+        {"10000th image", 9999, true, {}, numbered("10000"), ""},
     };
-    const Step steps[] = {
-        {0, "C:\\shots\\test.bmp", false},
-        {1, "C:\\shots\\test0002.bmp", true},
-        {2, "C:\\shots\\test0003.bmp", false},
-        {9999, "C:\\shots\\test10000.bmp", false},
-    };
-    for (const auto& s : steps) {
-        const NumberedTarget next = NextNumberedTarget(full, parts, s.taken);
-        EXPECT_EQ(s.target, next.target) << s.taken;
-        EXPECT_EQ(s.moveFirst, next.moveFirst) << s.taken;
-        if (s.moveFirst) {
-            EXPECT_EQ("C:\\shots\\test0001.bmp", next.firstNumbered);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NumberedTarget next = NextNumberedTarget(full, parts, c.count, c.firstWritten, Existing(c.existing));
+        EXPECT_EQ(c.target, next.target);
+        EXPECT_EQ(!c.firstNumbered.empty(), next.moveFirst);
+        if (next.moveFirst) {
+            EXPECT_EQ(c.firstNumbered, next.firstNumbered);
         }
     }
 }

@@ -46,6 +46,29 @@ inline bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A file's whole contents; "(unreadable)" when it cannot be opened.
+inline std::string ReadText(const std::string& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(unreadable)";
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 // A fresh, empty folder under the temporary folder, removed with its files.
 class ScratchFolder {
 public:
@@ -85,6 +108,21 @@ private:
     }
     std::string m_path;
 };
+
+// What one Output call came to: its result, or the text of the class library's file
+// exception that it raised.
+template <class Execute>
+std::string Outcome(Execute& output, CBitmap* image)
+{
+    try {
+        return std::to_string(output.Output(image));
+    } catch (CFileException* e) {
+        char text[512];
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        return std::string("file exception: ") + text;
+    }
+}
 
 using kelvora_test::GradientPixel;
 

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 using outputtest::FileExists;
 using outputtest::ScratchFolder;
@@ -34,28 +36,13 @@ std::string SystemText(DWORD error)
     return result;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(unreadable)";
-    char buffer[256];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 // Another program's hold on a file: opened with no sharing until the object goes.
+// Without contents the file is held as it stands.
 class HeldFile {
 public:
-    explicit HeldFile(const std::string& path)
+    explicit HeldFile(const std::string& path, const char* contents = "held")
     {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(file, "held", 4, &written, nullptr);
-        CloseHandle(file);
+        if (contents) outputtest::WriteText(path, contents);
         m_file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     }
     ~HeldFile() { CloseHandle(m_file); }
@@ -87,18 +74,24 @@ OutputKind NumberedKind(const char* name, const char* extension, int failed)
             }};
 }
 
-const OutputKind kKinds[] = {
+const OutputKind kNumberedKinds[] = {
     NumberedKind<CBitmapExecute>("bitmap", ".bmp", 1),
     NumberedKind<CGifExecute>("GIF", ".gif", 0),
     NumberedKind<CJpgExecute>("JPEG", ".jpg", 0),
     NumberedKind<CPngExecute>("PNG", ".png", 0),
-    {"animated GIF", ".gif", 0,
-     [](const std::string& file, CBitmap* image) {
-         CAnimatedGifExecute output(file.c_str(), 10, nullptr);
-         EXPECT_EQ(1, output.Output(image)) << "frames are only gathered";
-         return output.Finish();
-     }},
 };
+
+const OutputKind kAnimatedKind = {"animated GIF", ".gif", 0, [](const std::string& file, CBitmap* image) {
+                                      CAnimatedGifExecute output(file.c_str(), 10, nullptr);
+                                      EXPECT_EQ(1, output.Output(image)) << "frames are only gathered";
+                                      return output.Finish();
+                                  }};
+
+const std::vector<OutputKind> kKinds = [] {
+    std::vector<OutputKind> kinds(std::begin(kNumberedKinds), std::end(kNumberedKinds));
+    kinds.push_back(kAnimatedKind);
+    return kinds;
+}();
 
 class WriteFailureTest : public ::testing::Test {
 protected:
@@ -108,15 +101,19 @@ protected:
     // and giving the system's text for error.
     void ExpectOneBox(const OutputKind& kind, const std::string& file, DWORD error)
     {
+        ExpectOneBox(kind, file, SystemText(error), &m_image);
+    }
+
+    void ExpectOneBox(const OutputKind& kind, const std::string& file, const std::string& reason, CBitmap* image)
+    {
         SCOPED_TRACE(std::string(kind.name) + " to " + file);
         MessageBoxWatcher watcher;
-        EXPECT_EQ(kind.failed, kind.writeOne(file, &m_image));
+        EXPECT_EQ(kind.failed, kind.writeOne(file, image));
         PumpFor(50);
         ASSERT_EQ(1u, watcher.Boxes().size());
         const SeenBox& box = watcher.Boxes()[0];
         EXPECT_TRUE(box.hasIcon);
         EXPECT_NE(std::string::npos, box.text.find("\"" + file + "\"")) << box.text;
-        const std::string reason = SystemText(error);
         ASSERT_FALSE(reason.empty());
         EXPECT_NE(std::string::npos, box.text.find(reason)) << box.text << "\nwants: " << reason;
     }
@@ -143,7 +140,7 @@ TEST_F(WriteFailureTest, FileHeldOpenWithoutSharing)
             ASSERT_TRUE(held.Held());
             ExpectOneBox(kind, file, ERROR_SHARING_VIOLATION);
         }
-        EXPECT_EQ("held", ReadAll(file)) << kind.name;
+        EXPECT_EQ("held", outputtest::ReadText(file)) << kind.name;
     }
 }
 
@@ -178,27 +175,57 @@ TEST_F(WriteFailureTest, RefusedImageGetsAGeneralReason)
     EXPECT_NE(std::string::npos, text.find("unspecified")) << text;
 }
 
-// Each failed image of a session has its own box, and the numbers go on.
+// A bitmap object without a GDI bitmap gives no image data to write: every numbered
+// output says so in its box, with a general reason, and leaves no file.
+TEST_F(WriteFailureTest, NoImageData)
+{
+    for (const OutputKind& kind : kNumberedKinds) {
+        const std::string file = m_folder / (std::string("empty") + kind.extension).c_str();
+        CBitmap empty;
+        ExpectOneBox(kind, file, "An unspecified error occurred.", &empty);
+        EXPECT_FALSE(FileExists(file)) << kind.name;
+    }
+}
+
+// Each failed image of a session has its own box naming its own file, and the
+// numbers go on.
 TEST_F(WriteFailureTest, OneBoxForEveryFailedImage)
 {
     const std::string file = m_folder / "no such folder\\shot.png";
     MessageBoxWatcher watcher;
     CPngExecute output(file.c_str(), nullptr);
-    EXPECT_EQ(0, output.Output(&m_image));
+    EXPECT_EQ("0", outputtest::Outcome(output, &m_image));
+    EXPECT_EQ("0", outputtest::Outcome(output, &m_image));
+    EXPECT_EQ(2, output.m_count);
     PumpFor(50);
-    EXPECT_EQ(1u, watcher.Boxes().size());
-    EXPECT_EQ(1, output.m_count);
-    // The second image: the move of the first file, which was never written, fails.
-    bool thrown = false;
-    try {
-        output.Output(&m_image);
-    } catch (CFileException* e) {
-        thrown = true;
-        e->Delete();
+    ASSERT_EQ(2u, watcher.Boxes().size());
+    EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("\"" + file + "\"")) << watcher.Boxes()[0].text;
+    const std::string second = m_folder / "no such folder\\shot0002.png";
+    EXPECT_NE(std::string::npos, watcher.Boxes()[1].text.find("\"" + second + "\"")) << watcher.Boxes()[1].text;
+}
+
+// The session's first file cannot be moved to its number because another program
+// opened it meanwhile: one box names it and gives the reason, the file keeps its
+// name, and the second image is written under its own number all the same.
+TEST_F(WriteFailureTest, FirstFileHeldAtTheSecondImage)
+{
+    const std::string file = m_folder / "shot.bmp";
+    CBitmapExecute output(file.c_str(), nullptr);
+    EXPECT_EQ("0", outputtest::Outcome(output, &m_image));
+    MessageBoxWatcher watcher;
+    {
+        HeldFile held(file, nullptr);
+        ASSERT_TRUE(held.Held());
+        EXPECT_EQ("0", outputtest::Outcome(output, &m_image));
     }
-    EXPECT_TRUE(thrown);
     PumpFor(50);
-    EXPECT_EQ(1u, watcher.Boxes().size()) << "the move's failure is the framework's to report";
+    ASSERT_EQ(1u, watcher.Boxes().size());
+    const std::string& text = watcher.Boxes()[0].text;
+    EXPECT_TRUE(watcher.Boxes()[0].hasIcon);
+    EXPECT_NE(std::string::npos, text.find("\"" + file + "\"")) << text;
+    EXPECT_NE(std::string::npos, text.find(SystemText(ERROR_SHARING_VIOLATION))) << text;
+    EXPECT_EQ((std::vector<std::string>{"shot.bmp", "shot0002.bmp"}), m_folder.Files());
+    EXPECT_EQ("BM", outputtest::ReadText(m_folder / "shot0002.bmp").substr(0, 2));
 }
 
 } // namespace

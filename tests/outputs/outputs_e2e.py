@@ -1,8 +1,8 @@
 """The bitmap and clipboard outputs with the real kvor.exe under Wine: .bmp files
 read back by Pillow and compared with the screen pixel for pixel, the refused empty
-file name, a folder that does not exist, numbered files of a key session and the
-failed move, and the clipboard as other programs (Windows and X) see it, also
-with another program that keeps reading it."""
+file name, a folder that does not exist, numbered files of a key session and an
+earlier session's numbered file kept, and the clipboard as other programs (Windows
+and X) see it, also with another program that keeps reading it."""
 import contextlib
 import os
 import shutil
@@ -150,22 +150,26 @@ class OutputsEndToEnd(kelvora.ScratchFolder):
             self.assertEqual((image.format, image.size), ("BMP", size), leaf)
             image.load()
 
-    def test_failed_move_shows_a_stop_box_and_writes_nothing(self):
+    def test_an_earlier_sessions_numbered_file_is_kept(self):
         with open(self.path("base0001.bmp"), "wb") as f:
             f.write(b"an earlier session's")
         with kelvora.Kelvora(self.key_session(BITMAP, "base.bmp")) as app:
             app.click(IDOK)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
             post(app, WM_CAPTURE_NOW)
-            kelvora.wait_file(self.path("base.bmp"))
+            kelvora.wait_written(self.path("base.bmp"), app.title)
+            # The first file moves to the first free number, 0002; the second image
+            # takes the next free one.
             post(app, WM_CAPTURE_NOW)
-            box = kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "the stop box")[0]
-            kelvora.wintool("close", box)
-            kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box closed")
+            kelvora.wait_written(self.path("base0003.bmp"), app.title)
             post(app, WM_STOP_SESSION)
             app.wait_session_back()
-            self.assertTrue(app.running())
-        self.assertEqual(self.files(), ["base.bmp", "base0001.bmp"])
+            self.assertEqual(kelvora.message_boxes(app.title), [])
+        self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "base0003.bmp"])
+        for leaf in ("base0002.bmp", "base0003.bmp"):
+            with Image.open(self.path(leaf)) as image:
+                self.assertEqual(image.format, "BMP", leaf)
+                image.load()
         self.assertEqual(open(self.path("base0001.bmp"), "rb").read(), b"an earlier session's")
 
     def test_dib_files_at_every_depth_decode_to_the_screen(self):

@@ -13,6 +13,7 @@
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
+//   outtool errortext CODE          prints the system's text for the error CODE, as a box gives it
 // Exit codes: 0 done, 2 not found, 3 failure;
 // never 1: Wine ends a process it could not run with 1 (the harness then runs it again).
 #include "app/ScreenBitmap.h"
@@ -185,6 +186,17 @@ int DibFiles(const std::string& folder)
     return 0;
 }
 
+int ErrorText(DWORD code)
+{
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0, nullptr);
+    if (!text) return 2;
+    std::printf("%s\n", text);
+    LocalFree(text);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,6 +210,7 @@ int main(int argc, char** argv)
     if (cmd == "holdfile" && argc > 2) return HoldFile(argv[2]);
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
+    if (cmd == "errortext" && argc > 2) return ErrorText(std::strtoul(argv[2], nullptr, 0));
     std::fprintf(stderr, "outtool: bad arguments (see the comment at the top of outtool.cpp)\n");
     return kFailed;
 }

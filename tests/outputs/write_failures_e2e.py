@@ -1,12 +1,12 @@
 """Captures that cannot be written, with the real kvor.exe under Wine and real input:
 a file that another program holds open gets a stop box naming it and stays as it
 was, and the next capture still works; a file name that names an existing folder
-never moves or touches that folder, however many images the session takes. While a
-box tells of a failure, the start key and the wizard start nothing, neither a
-capture nor a pick; once it is closed the session goes on, and a stop key pressed
-while it was up ends the session as soon as it is closed."""
+never moves or touches that folder, however many images the session takes: the later
+images are written under their numbers beside it. While a box tells of a failure, the
+start key and the wizard start nothing, neither a capture nor a pick; once it is closed
+the session goes on, and a stop key pressed while it was up ends the session as soon as
+it is closed."""
 import os
-import subprocess
 
 import kelvora
 from kelvora import BITMAP, CONTROL, IMMEDIATE, WHOLE_SCREEN
@@ -37,28 +37,20 @@ class WriteFailures(kelvora.ScratchFolder):
         held = self.path("held.bmp")
         with open(held, "wb") as f:
             f.write(b"the viewer's picture")
-        holder = subprocess.Popen([kelvora.WINE, kelvora.bin_path("outtool.exe"), "holdfile", kelvora.winpath(held)],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        try:
-            self.assertEqual(holder.stdout.readline().strip(), "held")
-            with kelvora.Kelvora(self.preset(kelvora.winpath(held))) as app:
-                app.click(IDOK)
-                text = kelvora.close_box(app.title)
-                self.assertIn(kelvora.winpath(held), text, "the box names the file")
-                # The immediate trigger ends its session after the image as after a success.
-                app.wait_session_back()
-                self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
+        with kelvora.HeldFile(held), kelvora.Kelvora(self.preset(kelvora.winpath(held))) as app:
+            app.click(IDOK)
+            text = kelvora.close_box(app.title)
+            self.assertIn(kelvora.winpath(held), text, "the box names the file")
+            # The immediate trigger ends its session after the image as after a success.
+            app.wait_session_back()
+            self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
 
-                app.type_text(FILE_NAME, kelvora.winpath(self.path("free.bmp")))
-                app.click(IDOK)
-                kelvora.wait_file(self.path("free.bmp"))
-                app.wait_session_back()
-                self.assertEqual(kelvora.message_boxes(app.title), [])
-                self.assertTrue(app.running())
-        finally:
-            holder.stdin.close()
-            holder.wait(10)
-            holder.stdout.close()
+            app.type_text(FILE_NAME, kelvora.winpath(self.path("free.bmp")))
+            app.click(IDOK)
+            kelvora.wait_file(self.path("free.bmp"))
+            app.wait_session_back()
+            self.assertEqual(kelvora.message_boxes(app.title), [])
+            self.assertTrue(app.running())
         with open(held, "rb") as f:
             self.assertEqual(f.read(), b"the viewer's picture")
         self.assertEqual(self.files(), ["free.bmp", "held.bmp"])
@@ -73,24 +65,26 @@ class WriteFailures(kelvora.ScratchFolder):
         with kelvora.Kelvora(self.preset(kelvora.winpath(pictures), **kelvora.KEY_SESSION)) as app:
             app.click(IDOK)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
-            for image in range(1, 4):
+            kelvora.press(kelvora.START_KEYS)
+            text = kelvora.close_box(app.title)
+            self.assertIn(kelvora.winpath(pictures), text, "the box names the folder")
+            self.assertEqual(self.files(), ["Pictures"])
+            # The first image was not written, so nothing is moved; the later images
+            # take their numbers beside the folder.
+            for image in range(2, 4):
                 kelvora.press(kelvora.START_KEYS)
-                kelvora.wait_until(lambda: kelvora.message_boxes(app.title) or self.files() != ["Pictures"], 10,
-                                   f"a stop box for image {image}")
-                self.assertEqual(self.files(), ["Pictures"], f"after image {image}")
-                text = kelvora.close_box(app.title)
-                if image == 1:
-                    # The first image is written to the plain name, which fails; later
-                    # images fail at the move as a failed move does.
-                    self.assertIn(kelvora.winpath(pictures), text, "the box names the folder")
+                kelvora.wait_written(self.path(f"Pictures000{image}"), app.title)
             self.assertTrue(kelvora.wizard_exists(), "the session goes on")
             kelvora.press(kelvora.STOP_KEYS)
             app.wait_session_back()
             self.assertTrue(app.running())
-        self.assertEqual(self.files(), ["Pictures"])
+        self.assertEqual(self.files(), ["Pictures", "Pictures0002", "Pictures0003"])
         self.assertEqual(os.listdir(pictures), ["holiday.txt"])
         with open(os.path.join(pictures, "holiday.txt"), "rb") as f:
             self.assertEqual(f.read(), b"the user's own file")
+        for leaf in ("Pictures0002", "Pictures0003"):
+            with open(self.path(leaf), "rb") as f:
+                self.assertEqual(f.read(2), b"BM", leaf)
 
     def test_start_keys_while_the_box_is_up_start_nothing_and_the_stop_key_ends_after_it(self):
         shot = os.path.join(self.path("missing"), "shot.bmp")

@@ -1,0 +1,164 @@
+"""Numbered file names of key sessions, with the real kvor.exe under Wine and real key
+presses: no image is lost and no other file is moved. A second session into the same
+name keeps the first session's files; a press after a failure writes a complete image
+once the cause is gone; a file that another program holds, or that stands on a full
+disk, is never moved into the series; a file cut off by a full disk is not left behind.
+Every box names the file and gives the system's reason. The images are read back with
+Pillow and compared with the test pattern on the screen."""
+import os
+import pathlib
+
+from PIL import Image
+
+import kelvora
+from kelvora import ANIMATED_GIF, BITMAP, PNG, WHOLE_SCREEN
+
+IDOK = 1
+# Clear of the main dialog, which opens at the top left.
+PATTERN_AT = (600, 100, 256, 128)
+ERROR_PATH_NOT_FOUND, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL = 3, 32, 112
+
+
+def error_text(code):
+    """The system's text for an error code, as the boxes give it."""
+    returncode, out, err = kelvora.run_tool("outtool.exe", "errortext", code)
+    if returncode != 0 or not out.strip():
+        raise AssertionError(f"outtool errortext {code} exited {returncode}: {err}")
+    return out.strip()
+
+
+class Numbering(kelvora.ScratchFolder):
+    def preset(self, path, output=BITMAP):
+        """A whole-screen key session (start SHIFT+F5, stop CTRL+F7) into path."""
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": output, "mouse": 0, "hide": 0,
+                    "fileName": kelvora.winpath(path)}
+        registry.update(kelvora.KEY_SESSION)
+        return registry
+
+    def start_session(self, app):
+        app.click(IDOK)
+        kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+
+    def stop_session(self, app):
+        kelvora.press(kelvora.STOP_KEYS)
+        app.wait_session_back()
+        self.assertEqual(kelvora.message_boxes(app.title), [])
+
+    def press_for_image(self, app, path):
+        """One press that must write path completely, and show no box."""
+        kelvora.press(kelvora.START_KEYS)
+        kelvora.wait_written(path, app.title)
+
+    def press_for_box(self, app, path, error=None):
+        """One press whose image cannot be written: its box names path and gives a
+        reason after it (given the error code, the system's text for it)."""
+        kelvora.press(kelvora.START_KEYS)
+        text = kelvora.close_box(app.title, 15)
+        self.assertIn(f'"{kelvora.winpath(path)}"', text, "the box names the file")
+        reason = text.split(f'"{kelvora.winpath(path)}"')[-1].lstrip(" .\n").rstrip()
+        self.assertTrue(reason, f"the box gives a reason: {text!r}")
+        if error is not None:
+            self.assertIn(error_text(error), reason, "the box gives the system's reason")
+        return text
+
+    def assert_screen_images(self, pattern, *paths):
+        size = kelvora.screenshot().size
+        for path in paths:
+            with Image.open(path) as image:
+                image.load()
+                self.assertEqual((image.format, image.size), ("BMP", size), path)
+                self.assertEqual(pattern.mismatches(image.convert("RGB")), [], path)
+
+    def test_second_session_into_the_same_name_keeps_the_first_sessions_files(self):
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(self.path("shot.bmp"))) as app:
+                self.start_session(app)
+                for leaf in ("shot.bmp", "shot0002.bmp", "shot0003.bmp"):
+                    self.press_for_image(app, self.path(leaf))
+                self.stop_session(app)
+                first = {leaf: pathlib.Path(self.path(leaf)).read_bytes() for leaf in self.files()}
+                self.assertEqual(sorted(first), ["shot0001.bmp", "shot0002.bmp", "shot0003.bmp"])
+
+                # Capture again: the name is kept. The first image takes the plain name;
+                # at the second it moves to the first free number, 0004.
+                self.start_session(app)
+                for leaf in ("shot.bmp", "shot0005.bmp", "shot0006.bmp"):
+                    self.press_for_image(app, self.path(leaf))
+                self.stop_session(app)
+            self.assertEqual(self.files(), [f"shot000{n}.bmp" for n in range(1, 7)])
+            for leaf, data in first.items():
+                self.assertEqual(pathlib.Path(self.path(leaf)).read_bytes(), data, f"{leaf} of the first session")
+            self.assert_screen_images(pattern, *map(self.path, self.files()))
+
+    def test_press_after_the_folder_is_created_writes_a_complete_image(self):
+        later = self.path("later")
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(os.path.join(later, "shot.bmp"))) as app:
+                self.start_session(app)
+                self.press_for_box(app, os.path.join(later, "shot.bmp"), ERROR_PATH_NOT_FOUND)
+                os.mkdir(later)
+                for leaf in ("shot0002.bmp", "shot0003.bmp"):
+                    self.press_for_image(app, os.path.join(later, leaf))
+                self.stop_session(app)
+            self.assertEqual(sorted(os.listdir(later)), ["shot0002.bmp", "shot0003.bmp"])
+            self.assert_screen_images(pattern, *(os.path.join(later, leaf) for leaf in os.listdir(later)))
+
+    def test_file_another_program_holds_is_never_moved_into_the_series(self):
+        held = self.path("held.bmp")
+        pathlib.Path(held).write_bytes(b"the viewer's picture")
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.HeldFile(held) as holder, kelvora.Kelvora(self.preset(held)) as app:
+                self.start_session(app)
+                self.press_for_box(app, held, ERROR_SHARING_VIOLATION)
+                holder.release()
+                self.press_for_image(app, self.path("held0002.bmp"))
+                self.assertEqual(self.files(), ["held.bmp", "held0002.bmp"], "the other program's file stays")
+                self.press_for_image(app, self.path("held0003.bmp"))
+                self.stop_session(app)
+            self.assertEqual(self.files(), ["held.bmp", "held0002.bmp", "held0003.bmp"])
+            self.assertEqual(pathlib.Path(held).read_bytes(), b"the viewer's picture")
+            self.assert_screen_images(pattern, self.path("held0002.bmp"), self.path("held0003.bmp"))
+
+    def test_full_disk_moves_nothing_into_the_series(self):
+        # The plain name stands on a disk that is always full.
+        full = self.path("shot.bmp")
+        os.symlink("/dev/full", full)
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(full)) as app:
+                self.start_session(app)
+                self.press_for_box(app, full, ERROR_DISK_FULL)
+                self.press_for_image(app, self.path("shot0002.bmp"))
+                self.stop_session(app)
+            self.assertEqual(self.files(), ["shot.bmp", "shot0002.bmp"])
+            self.assertEqual(os.readlink(full), "/dev/full")
+            self.assert_screen_images(pattern, self.path("shot0002.bmp"))
+
+    def test_file_cut_off_by_a_full_disk_is_not_left_behind(self):
+        # The .bmp writer takes a write cut short for a full disk; the C library under
+        # the PNG writer reports what Wine makes of the size limit, another reason.
+        for output, leaves, error in ((BITMAP, ("shot.bmp", "shot0002.bmp"), ERROR_DISK_FULL),
+                                      (PNG, ("shot.png", "shot0002.png"), None)):
+            with self.subTest(output):
+                # The disk fills up far below the size of a screen image in either format.
+                with kelvora.Kelvora(self.preset(self.path(leaves[0]), output), file_size_limit=4096) as app:
+                    self.start_session(app)
+                    for leaf in leaves:
+                        self.press_for_box(app, self.path(leaf), error)
+                        self.assertEqual(self.files(), [], f"after the image for {leaf}")
+                    self.stop_session(app)
+
+    def test_animation_cut_off_by_a_full_disk_is_not_left_behind(self):
+        with kelvora.Kelvora(self.preset(self.path("anim.gif"), ANIMATED_GIF), file_size_limit=4096) as app:
+            self.start_session(app)
+            page = kelvora.wait_until(kelvora.key_page_button, 10, "the key trigger's page")
+            kelvora.press(kelvora.START_KEYS)
+            kelvora.wait_until(lambda: kelvora.replaced_key_page(page), 10, "the page that the frame brings")
+            kelvora.press(kelvora.STOP_KEYS)
+            text = kelvora.close_box(app.title, 15)
+            self.assertIn(f'"{kelvora.winpath(self.path("anim.gif"))}"', text, "the box names the file")
+            app.wait_session_back()
+        self.assertEqual(self.files(), [])
+
+
+if __name__ == "__main__":
+    kelvora.main()
