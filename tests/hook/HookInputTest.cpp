@@ -100,7 +100,19 @@ protected:
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         std::string line = "\"" + hook_test::BinDir() + "hook_peer.exe\" window \"" + log_ + "\" " + PeerOptions();
-        ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &peerProcess_));
+        // Under heavy load Wine has refused to start the peer once in many runs, with no
+        // sign of why: a refusal is noted and the start tried again.
+        DWORD startError = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &peerProcess_)) {
+                startError = 0;
+                break;
+            }
+            startError = GetLastError();
+            std::fprintf(stderr, "note: the peer did not start (error %lu); trying again\n", startError);
+            Sleep(500);
+        }
+        ASSERT_EQ(startError, 0u) << "the peer did not start";
         ASSERT_TRUE(PumpUntil([&] {
             peer_ = FindWindowA("KelvoraHookPeer", "hook peer");
             return peer_ && GetForegroundWindow() == peer_;
