@@ -26,10 +26,6 @@ public:
 
     BOOL SessionRunning() const { return m_whatExecute != nullptr; }
 
-    // The title with the product version of kvor.exe, "Kelvora 1.4"; empty when the
-    // version cannot be read (the title then stays the template's "Kelvora").
-    static CString TitleFromVersion();
-
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -137,6 +133,9 @@ private:
     void RouteHookNotice(HookNotice notice, LPARAM lParam);
     BOOL RestoreSelection(CComboBox& list, UINT valueId);
     void SwitchPage(CComboBox& list, CDialog*& current, int y);
+    // The title with the product version of kvor.exe, "Kelvora 1.4"; empty when the
+    // version cannot be read (the title then stays the template's "Kelvora").
+    static CString TitleFromVersion();
     void SetTitleFromVersion();
 
     DECLARE_MESSAGE_MAP()
