@@ -89,14 +89,13 @@ private:
     void* m_data;
 };
 
-// A file created anew for writing (an existing one is replaced). Unless Keep() is
-// called it is deleted again when the object goes, so a write that fails leaves no
-// cut-off file behind; the system's last error stays as the failure left it.
+// A file created anew for writing (an existing one is emptied), closed when the
+// object goes; the system's last error stays as a failed write left it.
 class NewFile {
 public:
     explicit NewFile(const CString& path)
-        : m_path(path), m_file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))
+        : m_file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr))
     {
     }
     ~NewFile()
@@ -104,7 +103,6 @@ public:
         if (m_file == INVALID_HANDLE_VALUE) return;
         const DWORD error = GetLastError();
         CloseHandle(m_file);
-        if (!m_keep) DeleteFileA(m_path);
         SetLastError(error);
     }
     NewFile(const NewFile&) = delete;
@@ -118,12 +116,9 @@ public:
         if (written != bytes) SetLastError(ERROR_DISK_FULL);
         return written == bytes;
     }
-    void Keep() { m_keep = true; }
 
 private:
-    CString m_path;
     HANDLE m_file;
-    bool m_keep = false;
 };
 
 HBITMAP BitmapHandle(CBitmap* bitmap)
@@ -331,12 +326,9 @@ BOOL FreeDib(HGLOBAL dib)
 WORD WriteDibFile(HGLOBAL dib, CString path)
 {
     if (!dib) return kDibFileNoDib;
-    NewFile file(path);
-    if (!file.IsOpen()) return kDibFileWriteFailed;
-
     GlobalLockScope lock(dib);
     BITMAPINFOHEADER* info = lock.Header();
-    // Only DIBs with the 40-byte header are written; anything else leaves the file empty.
+    // Only DIBs with the 40-byte header are written; anything else touches no file.
     if (!info || info->biSize != sizeof(BITMAPINFOHEADER)) return kDibFileUnreadable;
 
     DWORD imageBytes = info->biSizeImage;
@@ -348,10 +340,11 @@ WORD WriteDibFile(HGLOBAL dib, CString path)
     // A header that claims more rows than the block holds would be read past its end.
     if (GlobalSize(dib) < dibBytes) return kDibFileUnreadable;
 
+    NewFile file(path);
+    if (!file.IsOpen()) return kDibFileWriteFailed;
     const BITMAPFILEHEADER fileHeader = BmpFileHeaderFor(*info, imageBytes);
     if (!file.WriteAll(&fileHeader, sizeof fileHeader)) return kDibFileWriteFailed;
     if (!file.WriteAll(info, dibBytes)) return kDibFileWriteFailed;
-    file.Keep();
     return kDibFileWritten;
 }
 

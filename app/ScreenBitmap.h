@@ -38,8 +38,9 @@ enum : WORD {
     kDibFileWriteFailed = 4, // the file cannot be created or fully written
     kDibFileNoDib = 20,
 };
-// Writes dib as a .bmp file under path, replacing a file of that name. When it fails
-// once the file is begun, the file is deleted again: no cut-off file is left.
+// Writes dib as a .bmp file under path, replacing a file of that name. A DIB that
+// cannot be read touches no file; a write that fails once the file is begun leaves it
+// cut off, so a file the user has is written through FileWriter (a temporary name).
 WORD WriteDibFile(HGLOBAL dib, CString path);
 
 // Fills palette (holding none) from the display's system palette. Displays deeper

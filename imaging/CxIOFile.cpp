@@ -17,6 +17,7 @@ bool CxIOFile::Open(const char* fileName, const char* mode)
     m_stream = std::fopen(fileName, mode);
     m_ownsStream = m_stream != nullptr;
     m_fileName = m_stream ? fileName : "";
+    m_writeFailed = false;
     return m_stream != nullptr;
 }
 
@@ -25,11 +26,26 @@ bool CxIOFile::Close()
     if (!m_ownsStream)
         return true;
     // Flushed on its own: Wine's fclose reports success when its last write fails.
+#ifdef _WIN32
+    SetLastError(ERROR_SUCCESS);
+#endif
     const bool flushed = std::fflush(m_stream) == 0;
+#ifdef _WIN32
+    // As for a write: one cut short without a reason of its own is a full disk.
+    if (!flushed && GetLastError() == ERROR_SUCCESS)
+        SetLastError(ERROR_DISK_FULL);
+    const unsigned long flushError = GetLastError();
+#endif
     const bool closed = std::fclose(m_stream) == 0;
     m_stream = nullptr;
     m_ownsStream = false;
-    return flushed && closed;
+#ifdef _WIN32
+    if (m_writeFailed)
+        SetLastError(m_writeError);
+    else if (!flushed)
+        SetLastError(flushError);
+#endif
+    return flushed && closed && !m_writeFailed;
 }
 
 bool CxIOFile::Write(const void* data, size_t size)
@@ -38,7 +54,20 @@ bool CxIOFile::Write(const void* data, size_t size)
         return true;
     if (!m_stream)
         return false;
-    return std::fwrite(data, 1, size, m_stream) == size;
+#ifdef _WIN32
+    SetLastError(ERROR_SUCCESS);
+#endif
+    if (std::fwrite(data, 1, size, m_stream) == size)
+        return true;
+#ifdef _WIN32
+    // A write cut short without a reason of its own is a disk that filled up.
+    if (GetLastError() == ERROR_SUCCESS)
+        SetLastError(ERROR_DISK_FULL);
+    if (!m_writeFailed)
+        m_writeError = GetLastError();
+#endif
+    m_writeFailed = true;
+    return false;
 }
 
 void CxIOFile::Discard()

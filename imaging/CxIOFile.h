@@ -13,7 +13,9 @@ public:
     ~CxIOFile() override;
 
     bool Open(const char* fileName, const char* mode);
-    // Closes a stream opened here; false when buffered bytes could not be written.
+    // Closes a stream opened here; false when buffered bytes could not be written, or
+    // when a write failed before: the reason of the first failed write (the system's
+    // last error on Windows) then stays, whatever closing the cut-off file says.
     bool Close();
     // Closes a stream opened here, if it is still open, and deletes its file: for a
     // file that could not be written completely. The reason the writing failed (the
@@ -27,4 +29,8 @@ private:
     FILE* m_stream;
     bool m_ownsStream;
     std::string m_fileName; // of the file last opened here, until it is discarded
+    bool m_writeFailed = false;
+#ifdef _WIN32
+    unsigned long m_writeError = 0; // the system's reason for the first failed write
+#endif
 };

@@ -4,6 +4,7 @@
 #include "imaging/CxIOFile.h"
 #include "imaging/CxImageGIF.h"
 #include "imaging/GifImageDataWriter.h"
+#include "outputs/FileWriter.h"
 #include "outputs/WriteFailure.h"
 
 #include <algorithm>
@@ -63,21 +64,18 @@ int CAnimatedGifExecute::Finish()
 
 bool CAnimatedGifExecute::WriteAnimation()
 {
-    CxIOFile file;
-    if (!file.Open(m_fullName, "w+b"))
-        return false;
     std::vector<CxImage*> frames;
     frames.reserve(m_frames.size());
     for (const auto& frame : m_frames)
         frames.push_back(frame.get());
-    CxImageGIF writer;
-    const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);
-    const bool closed = file.Close();
-    if (encoded && closed)
-        return true;
-    // No cut-off animation is left behind.
-    file.Discard();
-    return false;
+    return WriteReplacing(static_cast<LPCSTR>(m_fullName), [&](const std::string& temporaryName) {
+        CxIOFile file;
+        if (!file.Open(temporaryName.c_str(), "w+b"))
+            return false;
+        CxImageGIF writer;
+        const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);
+        return file.Close() && encoded;
+    });
 }
 
 bool CAnimatedGifExecute::ReserveWriterMemory(size_t frames)

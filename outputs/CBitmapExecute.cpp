@@ -14,7 +14,7 @@ int CBitmapExecute::Output(CBitmap* image)
     CPalette palette;
     CreateSystemPalette(&palette);
     const bool written =
-        WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstWritten,
+        WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
                        [&](const CString& target) { return WriteBitmapFile(image, &palette, target) == 0; });
     palette.DeleteObject();
     return written ? 0 : 1;

@@ -3,6 +3,7 @@
 // when the session takes several images.
 #include "app/CToExecute.h"
 #include "framework/CString.h"
+#include "outputs/FileWriter.h"
 
 class CBitmapExecute : public CToExecute
 {
@@ -17,7 +18,7 @@ public:
     CString m_extension;
     CString m_baseName;
     int m_count = 0;
-    // The session's first image was written under the plain name: only then is
-    // that file moved to a number.
-    bool m_firstWritten = false;
+    // The file the session's first image was written to under the plain name, if it
+    // was: only that file is moved to a number.
+    FileIdentity m_firstFile;
 };

@@ -20,7 +20,7 @@ int CGifExecute::Output(CBitmap* image)
     if (dib)
         GlobalFree(dib);
     // An image that could not be converted is not saved: Save refuses it and touches no file.
-    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstWritten,
+    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
                                         [&](const CString& target) { return kitImage.Save(target, CxFormatGif); });
     palette.DeleteObject();
     return written ? 1 : 0;

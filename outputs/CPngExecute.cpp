@@ -14,7 +14,7 @@ int CPngExecute::Output(CBitmap* image)
     // The display's depth: 24-bit colour above 8 bits per pixel, else the screen palette's colours.
     CxImage kitImage(CxFormatBmp);
     kitImage.CreateFromHBITMAP(image ? static_cast<HBITMAP>(*image) : nullptr);
-    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstWritten,
+    const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
                                         [&](const CString& target) { return kitImage.Save(target, CxFormatPng); });
     return written ? 1 : 0;
 }

@@ -69,12 +69,14 @@ NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNamePar
     if (count < 1) return next;
     if (count == 1 && firstWritten) {
         next.moveFirst = true;
-        next.firstNumbered = MakeNumberedName(parts, FirstFreeNumber(parts, 1, taken));
+        next.firstNumber = FirstFreeNumber(parts, 1, taken);
+        next.firstNumbered = MakeNumberedName(parts, next.firstNumber);
     }
     // The first file's new name is spoken for before the move has happened.
     const auto takenOrMovedTo = [&](const std::string& name) {
         return taken(name) || (next.moveFirst && name == next.firstNumbered);
     };
-    next.target = MakeNumberedName(parts, FirstFreeNumber(parts, count + 1, takenOrMovedTo));
+    next.number = FirstFreeNumber(parts, count + 1, takenOrMovedTo);
+    next.target = MakeNumberedName(parts, next.number);
     return next;
 }

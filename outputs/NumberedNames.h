@@ -33,8 +33,10 @@ int FirstFreeNumber(const FileNameParts& parts, int from, const NameTaken& taken
 // What the numbering step does for the session's next image.
 struct NumberedTarget {
     std::string target;      // the name to write this image to
+    int number = 0;          // target's number; 0 for the plain name
     bool moveFirst = false;  // the first file must first be moved to firstNumbered
     std::string firstNumbered;
+    int firstNumber = 0;
 };
 // `count` images of the session came before this one, written or not; firstWritten
 // tells whether the first of them was written under the plain name. The nth image

@@ -22,27 +22,28 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
 }
 
 bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
-                    const CString& extension, int& count, bool& firstWritten,
-                    const std::function<bool(const CString& target)>& write)
+                    const CString& extension, int& count, FileIdentity& firstFile,
+                    const std::function<bool(const CString& temporaryName)>& write)
 {
     const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
                               static_cast<LPCSTR>(extension)};
-    const NumberedTarget next =
-        NextNumberedTarget(static_cast<LPCSTR>(fullName), parts, count, firstWritten, NameExists);
+    const std::string plain(static_cast<LPCSTR>(fullName));
+    const NumberedTarget next = NextNumberedTarget(plain, parts, count, firstFile.known, NameExists);
+    const NumberedName nameOf = [&parts](int number) { return MakeNumberedName(parts, number); };
     if (next.moveFirst) {
-        // MoveFile never replaces a file. When the move fails, the first file keeps its
-        // name and this image is still written under its own number.
-        try {
-            CFile::Rename(fullName, next.firstNumbered.c_str());
-        } catch (CFileException* e) {
-            ReportMoveFailure(fullName, next.firstNumbered.c_str(), static_cast<DWORD>(e->m_lOsError));
-            e->Delete();
-        }
+        // A file that is no longer the session's own (replaced or deleted by another
+        // program) is left as it is. When the move fails, the first file keeps its name
+        // and this image is still written under its own number.
+        std::string movedTo;
+        if (MoveToNumberIfSameFile(plain, firstFile, nameOf, next.firstNumber, movedTo) == MoveOutcome::Failed)
+            ReportMoveFailure(fullName, next.firstNumbered.c_str(), GetLastError());
     }
-    const bool first = count == 0;
-    ++count;
-    const CString target(next.target.c_str());
-    const bool written = WriteOrReport(target, [&] { return write(target); });
-    if (first) firstWritten = written;
-    return written;
+    const FileContentWriter writeTemporary = [&write](const std::string& name) { return write(name.c_str()); };
+    if (count++ == 0) {
+        firstFile = FileIdentity();
+        return WriteOrReport(fullName, [&] { return WriteReplacing(plain, writeTemporary, &firstFile); });
+    }
+    std::string taken;
+    return WriteOrReport(next.target.c_str(),
+                         [&] { return WriteNumbered(nameOf, next.number, writeTemporary, taken); });
 }

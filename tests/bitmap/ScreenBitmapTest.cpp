@@ -350,13 +350,15 @@ TEST_F(DibFileTest, FailuresAndReplacement)
     EXPECT_EQ(24u, written.biSizeImage);
     EXPECT_EQ(24u, dib.Header().biSizeImage);
 
-    // A DIB that is not a 40-byte-header DIB is not written, and says so; the file
-    // begun for it is not left behind.
+    // A DIB that is not a 40-byte-header DIB is not written, and says so; the file of
+    // that name is not touched, and none is made where there was none.
     HGLOBAL core = GlobalAlloc(GHND, 64);
     static_cast<BITMAPCOREHEADER*>(GlobalLock(core))->bcSize = sizeof(BITMAPCOREHEADER);
     GlobalUnlock(core);
     EXPECT_EQ(kDibFileUnreadable, WriteDibFile(core, path.c_str()));
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(file, ReadFile(path));
+    EXPECT_EQ(kDibFileUnreadable, WriteDibFile(core, Path("kvor_core.bmp").c_str()));
+    EXPECT_FALSE(FileExists(m_files.back()));
     GlobalFree(core);
 }
 

@@ -15,6 +15,7 @@ Module functions
     bin_path(name) -> str               a file of the bin folder; a missing one skips the test
     run_tool(name, *args) -> (code, out, err)
                                         run a helper program of the bin folder under Wine
+    error_text(code) -> str             the system's text for an error code, as the boxes give it
     wintool(*args, check=True) -> str   run bin/wintool.exe under Wine (see wintool.cpp)
     start_wintool(*args) -> Popen       a lasting wintool command (form, pattern)
     stop_wintool(proc, title)           close it again
@@ -104,6 +105,8 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=Non
     file_size_limit: bytes; no file the program writes grows beyond it, as on a disk
     that fills up while a file is written: the write that reaches it is cut short
     (RLIMIT_FSIZE on the process; needs the persistent wineserver that scripts/test runs).
+    .set_file_size_limit(bytes) changes it while the program runs (None: none), as a
+                                disk that fills up or gets room again
     .start(timeout=20)          copy kvor.exe, hook.dll and img/ into a fresh folder
                                 (.workdir), start there, wait for the main dialog
     .launch() / .wait_main()    the two halves of start()
@@ -201,6 +204,14 @@ def run_tool(name, *args, timeout=30):
             break
         print(f"note: {name} {' '.join(map(str, args))} ended with 1 and no output; run again", file=sys.stderr)
     return result.returncode, stdout, stderr
+
+
+def error_text(code):
+    """The system's text for an error code, as the program's boxes give it."""
+    returncode, out, err = run_tool("outtool.exe", "errortext", code)
+    if returncode != 0 or not out.strip():
+        raise AssertionError(f"outtool errortext {code} exited {returncode}: {err}")
+    return out.strip()
 
 
 def wintool(*args, check=True, timeout=30):
@@ -897,7 +908,15 @@ class Kelvora:
     def _limit_file_size(self):
         # Ignored, the signal leaves the write cut short and the next one failing, as a full disk does.
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (self.file_size_limit, self.file_size_limit))
+        # The hard limit stays, so that the limit can be lifted again while the program runs.
+        resource.setrlimit(resource.RLIMIT_FSIZE,
+                           (self.file_size_limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    def set_file_size_limit(self, limit):
+        """Changes the running program's file size limit (None: no limit), as a disk
+        that fills up or gets room again."""
+        _, hard = resource.prlimit(self.proc.pid, resource.RLIMIT_FSIZE)
+        resource.prlimit(self.proc.pid, resource.RLIMIT_FSIZE, (hard if limit is None else limit, hard))
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None

@@ -128,9 +128,11 @@ TEST(NumberedNames, SessionSequence)
         SCOPED_TRACE(c.what);
         const NumberedTarget next = NextNumberedTarget(full, parts, c.count, c.firstWritten, Existing(c.existing));
         EXPECT_EQ(c.target, next.target);
+        EXPECT_EQ(c.target, c.count ? MakeNumberedName(parts, next.number) : full);
         EXPECT_EQ(!c.firstNumbered.empty(), next.moveFirst);
         if (next.moveFirst) {
             EXPECT_EQ(c.firstNumbered, next.firstNumbered);
+            EXPECT_EQ(c.firstNumbered, MakeNumberedName(parts, next.firstNumber));
         }
     }
 }

@@ -138,6 +138,22 @@ inline void MakePatternBitmap(CBitmap& bitmap, int width, int height)
     kelvora_test::WriteBitmapPixels(bitmap, width, height, pixels);
 }
 
+// Pixels that no coder can pack small: each image is about as large in every format
+// as it is unpacked.
+inline void MakeNoiseBitmap(CBitmap& bitmap, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    bitmap.Attach(CreateCompatibleBitmap(screen, width, height));
+    ReleaseDC(nullptr, screen);
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    uint32_t state = 12345;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1103515245u + 12345u;
+        pixel = (state >> 8) & 0xFFFFFFu;
+    }
+    kelvora_test::WriteBitmapPixels(bitmap, width, height, pixels);
+}
+
 // A hidden top-level window to parent the pages.
 class ParentWindow {
 public:

@@ -144,16 +144,33 @@ TEST_F(WriteFailureTest, FileHeldOpenWithoutSharing)
     }
 }
 
-// A device that is always full stands for a full disk.
+// A disk that fills up part-way through a write: run with a file size limit of 6000
+// bytes (outputs_write_failures_full_disk), so the write that reaches it is cut short. Each image is far larger than that in every format.
+// The old picture at the name stays as it was, and nothing else is left.
 TEST_F(WriteFailureTest, FullDisk)
 {
-    HANDLE full = CreateFileA("Z:\\dev\\full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no Z:\\dev\\full on this system";
-    DWORD written = 0;
-    const bool refused = !WriteFile(full, "x", 1, &written, nullptr) && GetLastError() == ERROR_DISK_FULL;
-    CloseHandle(full);
-    if (!refused) GTEST_SKIP() << "Z:\\dev\\full does not report a full disk here";
-    for (const OutputKind& kind : kKinds) ExpectOneBox(kind, "Z:\\dev\\full", ERROR_DISK_FULL);
+    {
+        const std::string probe = m_folder / "probe";
+        HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const std::string bytes(8192, 'x');
+        DWORD written = 0;
+        const bool whole = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                           written == bytes.size();
+        CloseHandle(file);
+        DeleteFileA(probe.c_str());
+        if (whole) GTEST_SKIP() << "no file size limit on this process (outputs_write_failures_full_disk sets one)";
+    }
+    CBitmap noise;
+    outputtest::MakeNoiseBitmap(noise, 128, 96);
+    for (const OutputKind& kind : kKinds) {
+        const std::string file = m_folder / (std::string("old") + kind.extension).c_str();
+        outputtest::WriteText(file, std::string("the user's old picture: ") + kind.name);
+        ExpectOneBox(kind, file, SystemText(ERROR_DISK_FULL), &noise);
+        EXPECT_EQ(std::string("the user's old picture: ") + kind.name, outputtest::ReadText(file));
+        EXPECT_EQ((std::vector<std::string>{file.substr(file.find_last_of('\\') + 1)}), m_folder.Files());
+        DeleteFileA(file.c_str());
+    }
 }
 
 // An image the coder refuses (here one that could not be converted) fails without

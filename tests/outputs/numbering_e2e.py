@@ -3,10 +3,17 @@ presses: no image is lost and no other file is moved. A second session into the 
 name keeps the first session's files; a press after a failure writes a complete image
 once the cause is gone; a file that another program holds, or that stands on a full
 disk, is never moved into the series; a file cut off by a full disk is not left behind.
+A number that another program takes while the session writes is never written over,
+and the plain name is moved to a number only while it is still the session's own file.
 Every box names the file and gives the system's reason. The images are read back with
 Pillow and compared with the test pattern on the screen."""
+import ctypes
 import os
 import pathlib
+import select
+import shutil
+import struct
+import time
 
 from PIL import Image
 
@@ -17,14 +24,48 @@ IDOK = 1
 # Clear of the main dialog, which opens at the top left.
 PATTERN_AT = (600, 100, 256, 128)
 ERROR_PATH_NOT_FOUND, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL = 3, 32, 112
+IN_CREATE, IN_MOVED_TO = 0x100, 0x80
 
 
-def error_text(code):
-    """The system's text for an error code, as the boxes give it."""
-    returncode, out, err = kelvora.run_tool("outtool.exe", "errortext", code)
-    if returncode != 0 or not out.strip():
-        raise AssertionError(f"outtool errortext {code} exited {returncode}: {err}")
-    return out.strip()
+class NameTaker:
+    """Another program that creates `take` (only if it does not exist, as O_EXCL does)
+    the moment `watch` appears in folder: Linux tells of the new name at once, while
+    the program that made it is still busy with its next file."""
+
+    def __init__(self, folder, watch, take, data):
+        self.watch, self.take, self.data = watch, os.path.join(folder, take), data
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_CLOEXEC)
+        if self.fd < 0 or libc.inotify_add_watch(self.fd, folder.encode(), IN_CREATE | IN_MOVED_TO) < 0:
+            raise OSError(ctypes.get_errno(), "inotify")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        os.close(self.fd)
+
+    def wait(self, timeout=15):
+        """Waits for `watch`, then takes the name; True when it was free and is now ours."""
+        pending = b""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if not select.select([self.fd], [], [], max(0.0, end - time.monotonic()))[0]:
+                break
+            pending += os.read(self.fd, 65536)
+            while len(pending) >= 16:
+                _, _, _, length = struct.unpack_from("iIII", pending)
+                name = pending[16:16 + length].rstrip(b"\0").decode()
+                pending = pending[16 + length:]
+                if name != self.watch:
+                    continue
+                try:
+                    with open(self.take, "xb") as f:
+                        f.write(self.data)
+                    return True
+                except FileExistsError:
+                    return False
+        raise AssertionError(f"no {self.watch} within {timeout} s")
 
 
 class Numbering(kelvora.ScratchFolder):
@@ -58,7 +99,7 @@ class Numbering(kelvora.ScratchFolder):
         reason = text.split(f'"{kelvora.winpath(path)}"')[-1].lstrip(" .\n").rstrip()
         self.assertTrue(reason, f"the box gives a reason: {text!r}")
         if error is not None:
-            self.assertIn(error_text(error), reason, "the box gives the system's reason")
+            self.assertIn(kelvora.error_text(error), reason, "the box gives the system's reason")
         return text
 
     def assert_screen_images(self, pattern, *paths):
@@ -119,19 +160,66 @@ class Numbering(kelvora.ScratchFolder):
             self.assertEqual(pathlib.Path(held).read_bytes(), b"the viewer's picture")
             self.assert_screen_images(pattern, self.path("held0002.bmp"), self.path("held0003.bmp"))
 
-    def test_full_disk_moves_nothing_into_the_series(self):
-        # The plain name stands on a disk that is always full.
-        full = self.path("shot.bmp")
-        os.symlink("/dev/full", full)
+    def test_old_file_at_the_name_of_a_capture_cut_off_by_a_full_disk_is_never_moved(self):
+        old = self.path("shot.bmp")
+        Image.effect_noise((64, 48), 80).convert("RGB").save(old, "BMP")
+        before = pathlib.Path(old).read_bytes()
         with kelvora.Pattern(*PATTERN_AT) as pattern:
-            with kelvora.Kelvora(self.preset(full)) as app:
+            # The disk fills up part-way through a write, far below the size of a screen
+            # image, then gets room again.
+            with kelvora.Kelvora(self.preset(old), file_size_limit=6000) as app:
                 self.start_session(app)
-                self.press_for_box(app, full, ERROR_DISK_FULL)
+                self.press_for_box(app, old, ERROR_DISK_FULL)
+                app.set_file_size_limit(None)
                 self.press_for_image(app, self.path("shot0002.bmp"))
                 self.stop_session(app)
             self.assertEqual(self.files(), ["shot.bmp", "shot0002.bmp"])
-            self.assertEqual(os.readlink(full), "/dev/full")
+            self.assertEqual(pathlib.Path(old).read_bytes(), before, "the user's old picture")
             self.assert_screen_images(pattern, self.path("shot0002.bmp"))
+
+    def test_number_another_program_takes_while_the_session_writes_is_never_written_over(self):
+        theirs = b"another program's file"
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora(self.preset(self.path("shot.bmp"))) as app:
+                self.start_session(app)
+                self.press_for_image(app, self.path("shot.bmp"))
+                # The second image's number, free when the press comes, is taken the
+                # moment the first file moves to shot0001.bmp.
+                with NameTaker(self.out, "shot0001.bmp", "shot0002.bmp", theirs) as other:
+                    kelvora.press(kelvora.START_KEYS)
+                    self.assertTrue(other.wait(), "the other program found shot0002.bmp free")
+                    kelvora.wait_written(self.path("shot0003.bmp"), app.title)
+                self.press_for_image(app, self.path("shot0004.bmp"))
+                self.stop_session(app)
+            self.assertEqual(self.files(), [f"shot000{n}.bmp" for n in range(1, 5)])
+            self.assertEqual(pathlib.Path(self.path("shot0002.bmp")).read_bytes(), theirs)
+            self.assert_screen_images(pattern, *map(self.path, ("shot0001.bmp", "shot0003.bmp", "shot0004.bmp")))
+
+    def test_plain_file_that_is_no_longer_the_sessions_own_is_left_alone(self):
+        def replace_with_a_copy(path):
+            # Another program's file, alike to the last byte and the write time.
+            copy = path + ".new"
+            shutil.copy2(path, copy)
+            os.replace(copy, path)
+
+        for change, kept in ((replace_with_a_copy, ["shot.bmp"]), (os.remove, [])):
+            with self.subTest(change.__name__):
+                folder = self.path(change.__name__)
+                os.mkdir(folder)
+                at = lambda leaf: os.path.join(folder, leaf)  # noqa: E731
+                with kelvora.Pattern(*PATTERN_AT) as pattern:
+                    with kelvora.Kelvora(self.preset(at("shot.bmp"))) as app:
+                        self.start_session(app)
+                        self.press_for_image(app, at("shot.bmp"))
+                        change(at("shot.bmp"))
+                        theirs = os.stat(at("shot.bmp")) if kept else None
+                        for leaf in ("shot0002.bmp", "shot0003.bmp"):
+                            self.press_for_image(app, at(leaf))
+                        self.stop_session(app)
+                    self.assertEqual(sorted(os.listdir(folder)), kept + ["shot0002.bmp", "shot0003.bmp"])
+                    if kept:
+                        self.assertEqual(os.stat(at("shot.bmp")).st_ino, theirs.st_ino, "the other program's file")
+                    self.assert_screen_images(pattern, at("shot0002.bmp"), at("shot0003.bmp"))
 
     def test_file_cut_off_by_a_full_disk_is_not_left_behind(self):
         # The .bmp writer takes a write cut short for a full disk; the C library under

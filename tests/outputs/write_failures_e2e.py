@@ -2,19 +2,24 @@
 a file that another program holds open gets a stop box naming it and stays as it
 was, and the next capture still works; a file name that names an existing folder
 never moves or touches that folder, however many images the session takes: the later
-images are written under their numbers beside it. While a box tells of a failure, the
+images are written under their numbers beside it. A capture cut off by a full disk
+leaves the picture the user had at its name as it was. While a box tells of a failure, the
 start key and the wizard start nothing, neither a capture nor a pick; once it is closed
 the session goes on, and a stop key pressed while it was up ends the session as soon as
 it is closed."""
 import os
+import pathlib
+
+from PIL import Image
 
 import kelvora
-from kelvora import BITMAP, CONTROL, IMMEDIATE, WHOLE_SCREEN
+from kelvora import ANIMATED_GIF, BITMAP, CONTROL, GIF, IMMEDIATE, JPEG, PNG, WHOLE_SCREEN
 
 IDOK = 1
 FILE_NAME = 1018
 IDC_WIZARD_TEXT = 1017
 FORM_BUTTON = 1001
+ERROR_DISK_FULL = 112
 
 
 def boxes_now(app):
@@ -56,6 +61,30 @@ class WriteFailures(kelvora.ScratchFolder):
         self.assertEqual(self.files(), ["free.bmp", "held.bmp"])
         with open(self.path("free.bmp"), "rb") as f:
             self.assertEqual(f.read(2), b"BM")
+
+    def test_capture_cut_off_by_a_full_disk_leaves_the_old_picture_as_it_was(self):
+        pictures = []
+        for output, leaf, kind in ((BITMAP, "old.bmp", "BMP"), (GIF, "old.gif", "GIF"), (JPEG, "old.jpg", "JPEG"),
+                                   (PNG, "old.png", "PNG"), (ANIMATED_GIF, "anim.gif", "GIF")):
+            with self.subTest(leaf):
+                old = self.path(leaf)
+                Image.effect_noise((160, 120), 80).convert("RGB").save(old, kind)
+                before = pathlib.Path(old).read_bytes()
+                pictures.append(leaf)
+                # The disk fills up part-way through a write, far below the size of a
+                # screen image in any format.
+                with kelvora.Kelvora(self.preset(kelvora.winpath(old), lastToSelection=output),
+                                     file_size_limit=6000) as app:
+                    app.click(IDOK)
+                    text = kelvora.close_box(app.title, 15)
+                    self.assertIn(f'"{kelvora.winpath(old)}"', text, "the box names the file")
+                    self.assertIn(kelvora.error_text(ERROR_DISK_FULL), text, "the box gives the system's reason")
+                    app.wait_session_back()
+                    self.assertEqual(kelvora.message_boxes(app.title), [], "one box for the one image")
+                self.assertEqual(pathlib.Path(old).read_bytes(), before, f"{leaf}, the user's old picture")
+                self.assertEqual(self.files(), sorted(pictures), "nothing but the old pictures is left")
+                with Image.open(old) as image:
+                    image.load()
 
     def test_folder_named_as_the_file_stays_where_it_is(self):
         pictures = self.path("Pictures")

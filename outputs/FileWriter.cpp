@@ -1,0 +1,168 @@
+#include "outputs/FileWriter.h"
+
+#include <cstdio>
+
+namespace {
+
+// Keeps the thread's last error across clean-up calls that would change it.
+class KeptError {
+public:
+    KeptError() : m_error(GetLastError()) {}
+    ~KeptError() { SetLastError(m_error); }
+    KeptError(const KeptError&) = delete;
+    KeptError& operator=(const KeptError&) = delete;
+
+private:
+    DWORD m_error;
+};
+
+// The folder part of name with its last separator ("" for the current folder).
+std::string FolderPrefix(const std::string& name)
+{
+    const size_t separator = name.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
+}
+
+bool NameExistsError(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+// A file being written under a temporary name beside its target; removed again unless
+// it was put in place.
+class TemporaryFile {
+public:
+    // Created here (never an existing file), so that the system's reason is the
+    // folder's own when it cannot be: "Path not found." for a missing folder.
+    explicit TemporaryFile(const std::string& target)
+    {
+        static LONG counter = 0;
+        for (;;) {
+            char leaf[48];
+            std::snprintf(leaf, sizeof leaf, "~kvr%lx-%lx.tmp", GetCurrentProcessId(),
+                          static_cast<unsigned long>(InterlockedIncrement(&counter)));
+            const std::string name = FolderPrefix(target) + leaf;
+            HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                CloseHandle(file);
+                m_name = name;
+                return;
+            }
+            if (!NameExistsError(GetLastError())) return;
+        }
+    }
+    ~TemporaryFile()
+    {
+        if (m_name.empty()) return;
+        KeptError kept;
+        DeleteFileA(m_name.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Made() const { return !m_name.empty(); }
+    const std::string& Name() const { return m_name; }
+    bool Write(const FileContentWriter& write) const
+    {
+        SetLastError(ERROR_SUCCESS);
+        return write(m_name);
+    }
+    // Renames it to target; a flag without MOVEFILE_REPLACE_EXISTING never replaces a file.
+    bool MoveTo(const std::string& target, DWORD flags)
+    {
+        if (!MoveFileExA(m_name.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    std::string m_name;
+};
+
+// The system refuses to replace a file that another program holds open with "Access
+// denied."; opening it as the replacement would tells the user the real reason.
+void ExplainRefusedReplace(const std::string& target)
+{
+    if (GetLastError() != ERROR_ACCESS_DENIED) return;
+    HANDLE file = CreateFileA(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool held = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    SetLastError(held ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED);
+}
+
+} // namespace
+
+bool operator==(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
+           a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
+           CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+}
+
+FileIdentity IdentifyFile(const std::string& name)
+{
+    FileIdentity identity;
+    // No access to the data: a file another program holds without sharing is looked at all the same.
+    HANDLE file = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info)) {
+        identity.known = true;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.indexHigh = info.nFileIndexHigh;
+        identity.indexLow = info.nFileIndexLow;
+        identity.sizeHigh = info.nFileSizeHigh;
+        identity.sizeLow = info.nFileSizeLow;
+        identity.lastWrite = info.ftLastWriteTime;
+    }
+    KeptError kept;
+    CloseHandle(file);
+    return identity;
+}
+
+bool WriteReplacing(const std::string& target, const FileContentWriter& write, FileIdentity* identity)
+{
+    TemporaryFile file(target);
+    if (!file.Made() || !file.Write(write)) return false;
+    if (!file.MoveTo(target, MOVEFILE_REPLACE_EXISTING)) {
+        ExplainRefusedReplace(target);
+        return false;
+    }
+    if (identity) *identity = IdentifyFile(target);
+    return true;
+}
+
+bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter& write, std::string& taken)
+{
+    TemporaryFile file(nameOf(from));
+    if (!file.Made() || !file.Write(write)) return false;
+    for (int number = from;; ++number) {
+        if (file.MoveTo(nameOf(number), 0)) {
+            taken = nameOf(number);
+            return true;
+        }
+        if (!NameExistsError(GetLastError())) return false;
+    }
+}
+
+MoveOutcome MoveToNumberIfSameFile(const std::string& name, const FileIdentity& identity,
+                                   const NumberedName& nameOf, int from, std::string& movedTo)
+{
+    const FileIdentity now = IdentifyFile(name);
+    if (!now.known) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? MoveOutcome::NotTheSameFile
+                                                                               : MoveOutcome::Failed;
+    }
+    if (!(now == identity)) return MoveOutcome::NotTheSameFile;
+    for (int number = from;; ++number) {
+        if (MoveFileExA(name.c_str(), nameOf(number).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            movedTo = nameOf(number);
+            return MoveOutcome::Moved;
+        }
+        if (!NameExistsError(GetLastError())) return MoveOutcome::Failed;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Where the outputs write their files, so that no file the user had is lost: a file is
+// written under a temporary name in its target's folder and put in place only once it is
+// complete. A plain name is replaced then; a numbered name is taken only while it is
+// free, never replaced. On any failure only the temporary file is removed, and the
+// system's reason stays in GetLastError.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Writes the whole file under the temporary name it is given, which exists already and
+// is empty; false when it could not, with the reason in GetLastError.
+using FileContentWriter = std::function<bool(const std::string& temporaryName)>;
+
+// The numbered name of a number (see NumberedNames.h).
+using NumberedName = std::function<std::string(int number)>;
+
+// Which file a name leads to: another file put at the name, or this one changed, is
+// told apart from it.
+struct FileIdentity {
+    bool known = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    DWORD sizeHigh = 0;
+    DWORD sizeLow = 0;
+    FILETIME lastWrite{};
+};
+bool operator==(const FileIdentity& a, const FileIdentity& b);
+
+// The identity of the file at name; not known (GetLastError telling why) when there is
+// none or it cannot be looked at.
+FileIdentity IdentifyFile(const std::string& name);
+
+// Writes target through write, replacing a file of that name once the new one is
+// complete. identity, when given, receives the identity of the file written.
+bool WriteReplacing(const std::string& target, const FileContentWriter& write, FileIdentity* identity = nullptr);
+
+// Writes a file through write and gives it the first numbered name from `from` on
+// that is free when the file is complete; taken receives that name.
+bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter& write, std::string& taken);
+
+enum class MoveOutcome {
+    Moved,
+    NotTheSameFile, // name holds another file, or none: it is left as it is
+    Failed,         // the reason in GetLastError
+};
+// Moves the file at name, if it still is the file `identity`, to the first numbered
+// name from `from` on that is free; movedTo receives that name.
+MoveOutcome MoveToNumberIfSameFile(const std::string& name, const FileIdentity& identity,
+                                   const NumberedName& nameOf, int from, std::string& movedTo);

@@ -1,0 +1,173 @@
+// The one place that writes the outputs' files, on the system's own file functions:
+// a file at the plain name is replaced only by a complete one, a numbered name is
+// never replaced, and whatever fails leaves only what was there before, with the
+// system's reason in GetLastError.
+#include "outputs/FileWriter.h"
+#include "tests/outputs/OutputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using outputtest::ReadText;
+using outputtest::ScratchFolder;
+using outputtest::WriteText;
+
+namespace {
+
+// A writer that writes `text` to the file it is given; when `failWith` is set it stops
+// after half of it and fails with that reason, as a disk that fills up does.
+FileContentWriter Writer(const std::string& text, DWORD failWith = ERROR_SUCCESS)
+{
+    return [=](const std::string& name) {
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const DWORD bytes = DWORD(failWith ? text.size() / 2 : text.size());
+        DWORD written = 0;
+        const bool ok = WriteFile(file, text.data(), bytes, &written, nullptr) && written == bytes;
+        CloseHandle(file);
+        if (failWith) SetLastError(failWith);
+        return ok && !failWith;
+    };
+}
+
+class FileWriterTest : public ::testing::Test {
+protected:
+    NumberedName Numbered() const
+    {
+        return [this](int number) { return m_folder / ("shot" + std::to_string(number) + ".bmp").c_str(); };
+    }
+
+    ScratchFolder m_folder{"kvor_file_writer"};
+};
+
+TEST_F(FileWriterTest, PlainNameIsReplacedOnlyByACompleteFile)
+{
+    struct Case {
+        const char* what;
+        const char* before;  // the file at the name before, or null for none
+        DWORD failWith;
+        bool written;
+        const char* after;   // the file at the name after, or null for none
+        DWORD error;         // GetLastError after a failure
+    };
+    const Case cases[] = {
+        {"new name", nullptr, ERROR_SUCCESS, true, "the new picture", ERROR_SUCCESS},
+        {"old file replaced", "the old picture, longer than the new", ERROR_SUCCESS, true, "the new picture",
+         ERROR_SUCCESS},
+        {"cut off, old file kept", "the old picture", ERROR_DISK_FULL, false, "the old picture", ERROR_DISK_FULL},
+        {"cut off, no file", nullptr, ERROR_DISK_FULL, false, nullptr, ERROR_DISK_FULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = m_folder / "shot.bmp";
+        DeleteFileA(target.c_str());
+        if (c.before) WriteText(target, c.before);
+        FileIdentity identity;
+        EXPECT_EQ(c.written, WriteReplacing(target, Writer("the new picture", c.failWith), &identity));
+        if (!c.written) {
+            EXPECT_EQ(c.error, GetLastError());
+        }
+        EXPECT_EQ(c.written, identity.known);
+        EXPECT_EQ(c.after ? std::vector<std::string>{"shot.bmp"} : std::vector<std::string>{}, m_folder.Files());
+        if (c.after) {
+            EXPECT_EQ(c.after, ReadText(target));
+        }
+        if (c.written) {
+            EXPECT_TRUE(identity == IdentifyFile(target));
+        }
+    }
+}
+
+TEST_F(FileWriterTest, FileHeldOpenElsewhereIsKeptAndTheReasonGiven)
+{
+    const std::string target = m_folder / "held.bmp";
+    WriteText(target, "the viewer's picture");
+    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_FALSE(WriteReplacing(target, Writer("the new picture")));
+    const DWORD error = GetLastError();
+    CloseHandle(held);
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+    EXPECT_EQ("the viewer's picture", ReadText(target));
+    EXPECT_EQ(std::vector<std::string>{"held.bmp"}, m_folder.Files());
+}
+
+TEST_F(FileWriterTest, MissingFolderCreatesNothing)
+{
+    const std::string target = m_folder / "no such folder\\shot.bmp";
+    std::string taken;
+    EXPECT_FALSE(WriteReplacing(target, Writer("the new picture")));
+    EXPECT_EQ(DWORD(ERROR_PATH_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(WriteNumbered([&](int) { return target; }, 1, Writer("the new picture"), taken));
+    EXPECT_EQ(DWORD(ERROR_PATH_NOT_FOUND), GetLastError());
+    EXPECT_TRUE(m_folder.Files().empty());
+}
+
+// Another program creates the free number while the file is written: it is kept, and
+// the file takes the next free number.
+TEST_F(FileWriterTest, NumberedNameIsNeverReplaced)
+{
+    WriteText(Numbered()(3), "an earlier session's");
+    const FileContentWriter write = Writer("the new picture");
+    std::string taken;
+    ASSERT_TRUE(WriteNumbered(Numbered(), 2, [&](const std::string& name) {
+        WriteText(Numbered()(2), "another program's");
+        return write(name);
+    }, taken));
+    EXPECT_EQ(Numbered()(4), taken);
+    EXPECT_EQ("another program's", ReadText(Numbered()(2)));
+    EXPECT_EQ("an earlier session's", ReadText(Numbered()(3)));
+    EXPECT_EQ("the new picture", ReadText(taken));
+    EXPECT_EQ((std::vector<std::string>{"shot2.bmp", "shot3.bmp", "shot4.bmp"}), m_folder.Files());
+
+    EXPECT_FALSE(WriteNumbered(Numbered(), 5, Writer("cut off", ERROR_DISK_FULL), taken));
+    EXPECT_EQ(DWORD(ERROR_DISK_FULL), GetLastError());
+    EXPECT_EQ((std::vector<std::string>{"shot2.bmp", "shot3.bmp", "shot4.bmp"}), m_folder.Files());
+}
+
+// The session's own file moves to the first free number; a file that is no longer
+// it (replaced by a copy alike to the last byte and write time, or deleted) stays.
+TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
+{
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& plain);
+        MoveOutcome outcome;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&) {}, MoveOutcome::Moved, {"shot1.bmp", "shot2.bmp"}},
+        {"replaced by a copy",
+         [](const std::string& plain) {
+             const std::string copy = plain + ".copy";
+             ASSERT_TRUE(CopyFileA(plain.c_str(), copy.c_str(), FALSE));
+             ASSERT_TRUE(MoveFileExA(copy.c_str(), plain.c_str(), MOVEFILE_REPLACE_EXISTING));
+         },
+         MoveOutcome::NotTheSameFile, {"shot.bmp", "shot1.bmp"}},
+        {"rewritten", [](const std::string& plain) { WriteText(plain, "another program's picture"); },
+         MoveOutcome::NotTheSameFile, {"shot.bmp", "shot1.bmp"}},
+        {"deleted", [](const std::string& plain) { ASSERT_TRUE(DeleteFileA(plain.c_str())); },
+         MoveOutcome::NotTheSameFile, {"shot1.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string plain = m_folder / "shot.bmp";
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        FileIdentity identity;
+        ASSERT_TRUE(WriteReplacing(plain, Writer("the session's picture"), &identity));
+        WriteText(Numbered()(1), "an earlier session's");
+        c.change(plain);
+        std::string movedTo;
+        EXPECT_EQ(c.outcome, MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo));
+        EXPECT_EQ(c.files, m_folder.Files());
+        EXPECT_EQ("an earlier session's", ReadText(Numbered()(1)));
+        if (c.outcome == MoveOutcome::Moved) {
+            EXPECT_EQ(Numbered()(2), movedTo);
+            EXPECT_EQ("the session's picture", ReadText(movedTo));
+        }
+    }
+}
+
+} // namespace
