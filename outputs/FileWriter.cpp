@@ -62,7 +62,6 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool Made() const { return !m_name.empty(); }
-    const std::string& Name() const { return m_name; }
     bool Write(const FileContentWriter& write) const
     {
         SetLastError(ERROR_SUCCESS);
