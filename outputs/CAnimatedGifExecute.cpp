@@ -58,7 +58,8 @@ int CAnimatedGifExecute::Finish()
     // The writer works in the memory put aside for it.
     m_writerReserve.reset();
     m_reservedFrames = 0;
-    return WriteOrReport(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
+    // The frames stay until they are written or the user gives them up.
+    return WriteOrOfferRetry(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
 }
 
 bool CAnimatedGifExecute::WriteAnimation()

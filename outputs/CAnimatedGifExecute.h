@@ -21,8 +21,8 @@ public:
     int Output(CBitmap* image) override;
     ~CAnimatedGifExecute() override;
     // Writes the file: 1 when there are no frames (nothing is touched) or the
-    // whole file was written; 0 when it cannot be opened or a write fails (the
-    // user is told).
+    // whole file was written; 0 when the user gave the frames up after a failed
+    // write (each failure offers to write again).
     int Finish() override;
 
     CString m_fullName;
