@@ -53,6 +53,17 @@ bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write)
     }
 }
 
+void ReportFramesLeftOut(int count)
+{
+    // Told when memory is short: the text is made on the stack.
+    char text[128];
+    if (count == 1)
+        lstrcpyA(text, "1 image was left out of the animation for lack of memory.");
+    else
+        wsprintfA(text, "%d images were left out of the animation for lack of memory.", count);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)
 {
     const CString text = CString("The file \"") + fileName + "\" could not be renamed to \"" + numberedName +

@@ -16,6 +16,9 @@ bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write);
 // try again (the default button) or to give up. Returns whether the file was written.
 bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write);
 
+// Tells the user that count captures were left out of the animation for lack of memory.
+void ReportFramesLeftOut(int count);
+
 // The session's first file could not be moved to its numbered name (error: the
 // system's code); it keeps its name.
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);
