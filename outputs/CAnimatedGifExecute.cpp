@@ -8,6 +8,7 @@
 #include "outputs/WriteFailure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 CAnimatedGifExecute::CAnimatedGifExecute(CString fileName, int delay, CRegSettings* settings)
@@ -30,9 +31,24 @@ size_t WriterBytes(size_t frames)
 
 int CAnimatedGifExecute::Output(CBitmap* image)
 {
+    FrameResult result;
+    try {
+        result = AddFrame(image);
+    } catch (const std::bad_alloc&) {
+        // The step reports it as it happens; the end counts it with the others.
+        ++m_framesLeftOut;
+        throw;
+    }
+    if (result == FrameResult::NoMemory)
+        ++m_framesLeftOut;
+    return result == FrameResult::Kept ? 1 : 0;
+}
+
+CAnimatedGifExecute::FrameResult CAnimatedGifExecute::AddFrame(CBitmap* image)
+{
     // A frame that could not be written at the end is not kept.
     if (!ReserveWriterMemory(m_frames.size() + 1))
-        return 0;
+        return FrameResult::NoMemory;
     CPalette palette;
     CreateSystemPalette(&palette);
     auto frame = std::make_unique<CxImage>(CxFormatBmp);
@@ -40,26 +56,36 @@ int CAnimatedGifExecute::Output(CBitmap* image)
     frame->SetFrameDelay(static_cast<uint32_t>(m_delay));
     frame->SetCodecOption(GifCodingLzw);
 
+    SetLastError(ERROR_SUCCESS);
     HGLOBAL dib = ConvertBitmapToDib(image, 8, BI_RGB, &palette);
+    const DWORD conversionError = dib ? ERROR_SUCCESS : GetLastError();
     const bool made = frame->CreateFromHANDLE(dib);
     if (dib)
         GlobalFree(dib);
     palette.DeleteObject();
-    if (!made)
-        return 0;
+    if (!made) {
+        const bool noMemory = conversionError == ERROR_NOT_ENOUGH_MEMORY || conversionError == ERROR_OUTOFMEMORY ||
+                              std::strcmp(frame->GetLastError(), "out of memory") == 0;
+        return noMemory ? FrameResult::NoMemory : FrameResult::Unconverted;
+    }
     m_frames.push_back(std::move(frame));
     ++m_frameCount;
-    return 1;
+    return FrameResult::Kept;
 }
 
 int CAnimatedGifExecute::Finish()
 {
-    if (m_frameCount == 0)
-        return CToExecute::Finish();
-    // The writer works in the memory put aside for it.
-    m_writerReserve.reset();
-    m_reservedFrames = 0;
-    return WriteOrReport(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
+    int result = 1;
+    if (m_frameCount > 0) {
+        // The writer works in the memory put aside for it.
+        m_writerReserve.reset();
+        m_reservedFrames = 0;
+        // The frames stay until they are written or the user gives them up.
+        result = WriteOrOfferRetry(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
+    }
+    if (m_framesLeftOut > 0)
+        ReportFramesLeftOut(m_framesLeftOut);
+    return result;
 }
 
 bool CAnimatedGifExecute::WriteAnimation()

@@ -17,12 +17,14 @@ public:
 
     // Appends one frame and returns 1; 0 (and no frame) when the capture could
     // not be converted, since an empty frame would make the whole file unreadable,
-    // or when memory has run out: the frames kept so far are still written.
+    // or when memory has run out: the frames kept so far are still written, and the
+    // frames left out are counted.
     int Output(CBitmap* image) override;
     ~CAnimatedGifExecute() override;
     // Writes the file: 1 when there are no frames (nothing is touched) or the
-    // whole file was written; 0 when it cannot be opened or a write fails (the
-    // user is told).
+    // whole file was written; 0 when the user gave the frames up after a failed
+    // write (each failure offers to write again). Then tells the user how many
+    // frames were left out for lack of memory, if any.
     int Finish() override;
 
     CString m_fullName;
@@ -31,6 +33,8 @@ public:
     int m_frameCount = 0;
 
 private:
+    enum class FrameResult { Kept, NoMemory, Unconverted };
+    FrameResult AddFrame(CBitmap* image);
     bool WriteAnimation();
     // Puts aside the memory that writing `frames` frames takes; false when it cannot.
     bool ReserveWriterMemory(size_t frames);
@@ -39,4 +43,5 @@ private:
     // that a session whose memory ran out can still write the frames it has.
     std::unique_ptr<uint8_t[]> m_writerReserve;
     size_t m_reservedFrames = 0;
+    int m_framesLeftOut = 0;
 };

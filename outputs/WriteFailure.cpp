@@ -18,19 +18,50 @@ CString FailureReason(DWORD error, LPCSTR fileName = nullptr)
     return text;
 }
 
+// Runs write; false with the system's code for its failure in error.
+bool Write(const std::function<bool()>& write, DWORD& error)
+{
+    SetLastError(ERROR_SUCCESS);
+    if (write()) return true;
+    error = GetLastError();
+    // Creating the file over an old one leaves this behind; it is never why a write failed.
+    if (error == ERROR_ALREADY_EXISTS) error = ERROR_SUCCESS;
+    return false;
+}
+
 } // namespace
 
 bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write)
 {
-    SetLastError(ERROR_SUCCESS);
-    if (write()) return true;
-    DWORD error = GetLastError();
-    // Creating the file over an old one leaves this behind; it is never why a write failed.
-    if (error == ERROR_ALREADY_EXISTS) error = ERROR_SUCCESS;
+    DWORD error = ERROR_SUCCESS;
+    if (Write(write, error)) return true;
     const CString text = CString("The image could not be written to the file \"") + fileName + "\".\n\n" +
                          FailureReason(error, fileName);
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
     return false;
+}
+
+bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write)
+{
+    for (;;) {
+        DWORD error = ERROR_SUCCESS;
+        if (Write(write, error)) return true;
+        const CString text = CString("The animation could not be written to the file \"") + fileName + "\".\n\n" +
+                             FailureReason(error, fileName) +
+                             "\n\nRetry writes it again; Cancel gives the recording up.";
+        if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONSTOP | MB_DEFBUTTON1) != IDRETRY) return false;
+    }
+}
+
+void ReportFramesLeftOut(int count)
+{
+    // Told when memory is short: the text is made on the stack.
+    char text[128];
+    if (count == 1)
+        lstrcpyA(text, "1 image was left out of the animation for lack of memory.");
+    else
+        wsprintfA(text, "%d images were left out of the animation for lack of memory.", count);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)

@@ -11,6 +11,14 @@
 // did not, tells the user with the system's reason for the failure. Returns write's result.
 bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write);
 
+// Runs write, which writes fileName and returns whether it did, until it writes it or the
+// user gives up: each failure shows a stop box with the system's reason that offers to
+// try again (the default button) or to give up. Returns whether the file was written.
+bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write);
+
+// Tells the user that count captures were left out of the animation for lack of memory.
+void ReportFramesLeftOut(int count);
+
 // The session's first file could not be moved to its numbered name (error: the
 // system's code); it keeps its name.
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);

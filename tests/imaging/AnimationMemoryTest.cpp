@@ -1,6 +1,7 @@
 // The animated GIF output when memory runs out during a session: a frame that cannot be
 // kept is left out, and the frames kept before it are still written when the session
-// ends, in the memory that the GIF writer says it needs. Memory runs out through this
+// ends, in the memory that the GIF writer says it needs; one box then tells how many
+// frames were left out. Memory runs out through this
 // program's own operator new, which counts the bytes in use and, once a limit is set,
 // refuses what would pass it, as a full heap does; memory given back makes room again.
 // The file is read back with the system's own GIF decoder (the imaging component, WIC).
@@ -9,6 +10,7 @@
 #include "imaging/CxImageGIF.h"
 #include "imaging/GifImageDataWriter.h"
 #include "outputs/CAnimatedGifExecute.h"
+#include "tests/framework/WinTestHelpers.h"
 #include "tests/tools/BitmapPixels.h"
 
 #include <gtest/gtest.h>
@@ -181,26 +183,38 @@ protected:
 
 TEST_F(AnimationMemory, FramesKeptBeforeMemoryRanOutAreWrittenAtTheEnd)
 {
-    // How much room is left when the fourth capture comes: none at all, or less than
-    // its frame needs.
-    const size_t rooms[] = {0, kFrameBytes / 2};
-    for (size_t room : rooms) {
-        SCOPED_TRACE("room " + std::to_string(room));
-        int fourth = 0;
+    // How much room is left when the fourth capture comes (none at all, or less than
+    // its frame needs), and how many captures come after memory has run out.
+    struct Case {
+        size_t room;
+        int leftOut;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {0, 1, "1 image was left out of the animation for lack of memory."},
+        {kFrameBytes / 2, 2, "2 images were left out of the animation for lack of memory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        std::vector<int> late;
+        late.reserve(c.leftOut);
         int kept = 0;
         int finished = 0;
         bool finishRanOut = false;
+        MessageBoxWatcher watcher;
         {
             CAnimatedGifExecute output(m_path.c_str(), 10, nullptr);
             for (int i = 0; i < 3; ++i)
                 ASSERT_EQ(output.Output(SolidBitmap(kColours[i]).get()), 1);
             auto bitmap = SolidBitmap(kColours[3]);
             // Nothing here allocates but the output: the test's own reports wait.
-            MemoryLimit limit(room);
-            try {
-                fourth = output.Output(bitmap.get());
-            } catch (const std::bad_alloc&) {
-                fourth = -1; // out of memory before the frame was begun: the step reports it
+            MemoryLimit limit(c.room);
+            for (int i = 0; i < c.leftOut; ++i) {
+                try {
+                    late.push_back(output.Output(bitmap.get()));
+                } catch (const std::bad_alloc&) {
+                    late.push_back(-1); // out of memory before the frame was begun: the step reports it
+                }
             }
             kept = output.m_frameCount;
             try {
@@ -209,10 +223,14 @@ TEST_F(AnimationMemory, FramesKeptBeforeMemoryRanOutAreWrittenAtTheEnd)
                 finishRanOut = true;
             }
         }
-        EXPECT_NE(fourth, 1) << "the fourth frame was kept";
+        PumpFor(50);
+        for (size_t i = 0; i < late.size(); ++i)
+            EXPECT_NE(late[i], 1) << "capture " << 4 + i << " was kept";
         EXPECT_EQ(kept, 3);
         EXPECT_FALSE(finishRanOut) << "the file could not be written for lack of memory";
         EXPECT_EQ(finished, 1);
+        ASSERT_EQ(watcher.Boxes().size(), 1u) << "one notice at the end";
+        EXPECT_EQ(watcher.Boxes()[0].text, c.notice);
         const std::vector<DecodedFrame> frames = DecodeGif(m_path);
         EXPECT_EQ(frames.size(), 3u) << "the frames kept before memory ran out";
         for (size_t i = 0; i < frames.size() && i < 3; ++i) {

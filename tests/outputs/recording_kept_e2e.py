@@ -1,0 +1,153 @@
+"""An animated GIF that cannot be written at the stop key, with the real kvor.exe under
+Wine and real input: the stop box names the file and gives the system's reason, and
+offers Retry (its default button) and Cancel. Retry writes again, so once the other
+program lets the file go, or the folder is back, the recording of three frames is
+saved and reads back as the screen showed it; while the cause remains it fails again
+with the same box. Cancel gives the frames up and writes nothing. The box can be
+reached with the wizard and the main dialog up or hidden, and the dialog comes back."""
+import collections
+import os
+
+from PIL import Image
+
+import kelvora
+from kelvora import ANIMATED_GIF, WHOLE_SCREEN
+
+IDOK = 1
+IDCANCEL = 2
+IDRETRY = 4
+# Right of and below the main dialog, which opens at the desktop's top-left corner.
+PATTERN_AT = (608, 560, 256, 128)
+OLD_BYTES = b"the viewer's picture"
+
+
+def boxes(app):
+    """The program's boxes that are up, as windows."""
+    return [w for w in kelvora.windows()
+            if w.visible and w.cls == "#32770" and w.title not in (app.title, kelvora.WIZARD_TITLE)]
+
+
+def next_box(app, after=None):
+    """The one box up once the box `after` (a window) is gone, waited for."""
+    def only_new():
+        up = boxes(app)
+        return up if up and all(w.hwnd != getattr(after, "hwnd", None) for w in up) else None
+    up = kelvora.wait_until(only_new, 10, "the stop box")
+    if len(up) != 1:
+        raise AssertionError(f"more than one box up: {[w.title for w in up]}")
+    return up[0]
+
+
+def box_buttons(box):
+    return {c.id: c for c in kelvora.children(box.title) if c.cls == "Button" and c.visible}
+
+
+# A cause that keeps the animation from being written, met with the main dialog shown
+# or hidden: block(test, path) sets it up and returns what takes it away again.
+Blocked = collections.namedtuple("Blocked", "name hide reason block")
+
+
+def held_by_a_viewer(test, path):
+    with open(path, "wb") as f:
+        f.write(OLD_BYTES)
+    holder = kelvora.HeldFile(path)
+    test.addCleanup(holder.release)
+    return holder.release
+
+
+def folder_removed(test, path):
+    folder = os.path.dirname(path)
+    os.rmdir(folder)
+    return lambda: os.mkdir(folder)
+
+
+CASES = [
+    Blocked("held open by another program", hide=0, reason="Sharing violation.", block=held_by_a_viewer),
+    Blocked("folder removed", hide=1, reason="Path not found.", block=folder_removed),
+]
+
+
+class RecordingKept(kelvora.ScratchFolder):
+    def start(self, path, hide):
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": ANIMATED_GIF, "delay": 20,
+                    "mouse": 0, "hide": hide, "fileName": kelvora.winpath(path), **kelvora.KEY_SESSION}
+        return kelvora.Kelvora(registry)
+
+    def record_three_frames(self, app, pattern):
+        """Three frames of a key session; the pattern window, as the program the user
+        works in, has the keyboard."""
+        app.click(IDOK)
+        kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+        page = kelvora.wait_until(kelvora.key_page_button, 10, "the key trigger's page")
+        kelvora.move_to(pattern.x + 8, pattern.y + pattern.h - 8)
+        kelvora.click_at(pattern.x + 4, pattern.y + pattern.h - 4)
+        for n in range(1, 4):
+            kelvora.press(kelvora.START_KEYS)
+            page = kelvora.wait_until(lambda: kelvora.replaced_key_page(page), 10, f"the page that capture {n} brings")
+
+    def assert_stop_box(self, box, path, reason):
+        text = "\n".join(kelvora.box_texts(box.title))
+        self.assertIn(f'"{kelvora.winpath(path)}"', text, "the box names the file")
+        self.assertIn(reason, text)
+        self.assertEqual(sorted(box_buttons(box)), [IDCANCEL, IDRETRY], f"the box's buttons ({text!r})")
+
+    def press_button(self, box, button):
+        """A real click on the box's button: a box under another window would not get it."""
+        kelvora.click_rect(box_buttons(box)[button].rect)
+
+    def test_retry_writes_the_recording_once_the_cause_is_gone(self):
+        for case in CASES:
+            with self.subTest(case.name):
+                folder = self.path(case.name.replace(" ", "_"))
+                os.mkdir(folder)
+                path = os.path.join(folder, "anim.gif")
+                with kelvora.Pattern(*PATTERN_AT) as pattern, self.start(path, case.hide) as app:
+                    self.record_three_frames(app, pattern)
+                    unblock = case.block(self, path)
+                    kelvora.press(kelvora.STOP_KEYS)
+                    box = next_box(app)
+                    self.assert_stop_box(box, path, case.reason)
+
+                    # Return answers with the default button: Retry, which fails again
+                    # while the cause remains, with the same box.
+                    left, top, right, _ = box.rect
+                    kelvora.move_to((left + right) // 2, top + 8)
+                    kelvora.key("Return")
+                    box = next_box(app, after=box)
+                    self.assert_stop_box(box, path, case.reason)
+
+                    unblock()
+                    self.press_button(box, IDRETRY)
+                    # The session ends once the file is written.
+                    app.wait_session_back()
+                    self.assertEqual(boxes(app), [], "no box after the recording was written")
+                    self.assertTrue(app.running())
+                self.assertEqual(os.listdir(folder), ["anim.gif"])
+                with Image.open(path) as image:
+                    self.assertEqual(image.format, "GIF")
+                    self.assertEqual(image.n_frames, 3)
+                    for index in range(3):
+                        image.seek(index)
+                        self.assertEqual(image.info.get("duration"), 200, f"frame {index}")
+                        self.assertEqual(pattern.mismatches(image.convert("RGB")), [], f"frame {index}")
+
+    def test_cancel_gives_the_recording_up(self):
+        path = self.path("anim.gif")
+        with kelvora.Pattern(*PATTERN_AT) as pattern, self.start(path, hide=1) as app:
+            self.record_three_frames(app, pattern)
+            release = held_by_a_viewer(self, path)
+            kelvora.press(kelvora.STOP_KEYS)
+            box = next_box(app)
+            self.assert_stop_box(box, path, "Sharing violation.")
+            self.press_button(box, IDCANCEL)
+            app.wait_session_back()
+            self.assertEqual(boxes(app), [], "one box, and none after Cancel")
+            release()
+            self.assertTrue(app.running())
+        self.assertEqual(self.files(), ["anim.gif"])
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), OLD_BYTES, "the held file stays as it was")
+
+
+if __name__ == "__main__":
+    kelvora.main()
