@@ -51,6 +51,15 @@ UNKEEPABLE = [
 ]
 
 
+# A stop combination on the start key with other modifiers: as pressed, as the page names it.
+SAME_KEY_PAIRS = [
+    ("Print", "PRINTSCREEN", "shift+Print", "SHIFT+PRINTSCREEN"),
+    ("shift+Print", "SHIFT+PRINTSCREEN", "Print", "PRINTSCREEN"),
+    ("ctrl+F5", "CTRL+F5", "F5", "F5"),
+    ("ctrl+F13", "CTRL+F13", "shift+F13", "SHIFT+F13"),
+]
+
+
 def stop_box_rect(app):
     """The stop box: the page's other 1018 edit, under the start box (the file
     outputs' name edit shares the id)."""
@@ -328,6 +337,37 @@ class KeyTriggerEndToEnd(kelvora.ScratchFolder):
         kelvora.press(keys)
         kelvora.wait_until(lambda: stop_box_text(app) == text, 5,
                            f"{text} in the stop box (has {stop_box_text(app)!r})")
+
+    def test_stop_on_the_start_key_with_other_modifiers_ends_the_session(self):
+        def session(app):
+            """One capture by the start combination, then the stop combination ends
+            the session at once with no image of its own."""
+            app.click(IDOK)
+            wait_session_started()
+            kelvora.press(start)
+            kelvora.wait_file(self.base)
+            kelvora.press(stop)
+            kelvora.wait_session_end()
+            self.assertEqual(self.files(), ["base.bmp"], "the stop combination takes no image")
+            with Image.open(self.base) as image:
+                image.load()
+                self.assertEqual(image.size, kelvora.screenshot().size, "a whole-screen capture")
+            os.remove(self.base)
+
+        for start, start_name, stop, stop_name in SAME_KEY_PAIRS:
+            with self.subTest(f"start {start_name}, stop {stop_name}"), kelvora.keys_bound(start.split("+")[-1]):
+                with kelvora.Kelvora(self.preset()) as app:
+                    self.enter_start(app, start, start_name)
+                    app.click(IDC_STOP_AFTER_KEY)
+                    kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
+                    self.enter_stop(app, stop, stop_name)
+                    session(app)
+                    stored = kelvora.reg_values()
+                # Read back from the registry by the next start.
+                with kelvora.Kelvora(stored) as app:
+                    self.assertEqual(app.text(IDC_START_KEY), start_name)
+                    self.assertEqual(stop_box_text(app), stop_name)
+                    session(app)
 
     def test_capture_without_start_combination_says_what_to_enter(self):
         # The page was the last choice, but no start key is stored: both boxes empty.
