@@ -9,13 +9,24 @@ bool IsRelease(LPARAM flags)
     return (static_cast<DWORD>(flags) & 0x80000000u) != 0;
 }
 
-// Shift first, then Alt, then Ctrl; each must equal the stored state exactly.
-bool ModifiersMatch(DWORD shift, DWORD ctrl, DWORD alt, ModifierReader readModifier)
+struct Modifiers {
+    DWORD shift, ctrl, alt;
+
+    // Each must equal the stored state exactly.
+    bool Match(DWORD shiftWanted, DWORD ctrlWanted, DWORD altWanted) const
+    {
+        return shift == shiftWanted && ctrl == ctrlWanted && alt == altWanted;
+    }
+};
+
+// Shift first, then Alt, then Ctrl.
+Modifiers ReadModifiers(ModifierReader readModifier)
 {
-    const DWORD shiftNow = readModifier(VK_SHIFT);
-    const DWORD altNow = readModifier(VK_MENU);
-    const DWORD ctrlNow = readModifier(VK_CONTROL);
-    return shiftNow == shift && ctrlNow == ctrl && altNow == alt;
+    Modifiers now;
+    now.shift = readModifier(VK_SHIFT);
+    now.alt = readModifier(VK_MENU);
+    now.ctrl = readModifier(VK_CONTROL);
+    return now;
 }
 
 HookVerdict Swallow(bool post, UINT message, LONG target)
@@ -49,17 +60,17 @@ HookVerdict DecideKey(const volatile SharedHookState& state, WPARAM vk, LPARAM f
     if (keyWnd == 0)
         return HookVerdict();
 
-    // The stop combination is tested only for keys other than the capture key.
-    if (vk == state.keyCode) {
-        if (!ModifiersMatch(state.shift, state.ctrl, state.alt, readModifier))
-            return HookVerdict();
+    // The capture combination is tested first, so a stop combination equal to it never
+    // stops; one on the same key with other modifiers still does.
+    const bool captureKey = vk == state.keyCode;
+    const bool stopKey = vk == state.stopKeyCode;
+    if (!captureKey && !stopKey)
+        return HookVerdict();
+    const Modifiers now = ReadModifiers(readModifier);
+    if (captureKey && now.Match(state.shift, state.ctrl, state.alt))
         return Swallow(release, WM_CAPTURE_NOW, keyWnd);
-    }
-    if (vk == state.stopKeyCode) {
-        if (!ModifiersMatch(state.stopShift, state.stopCtrl, state.stopAlt, readModifier))
-            return HookVerdict();
+    if (stopKey && now.Match(state.stopShift, state.stopCtrl, state.stopAlt))
         return Swallow(release, WM_STOP_SESSION, keyWnd);
-    }
     return HookVerdict();
 }
 

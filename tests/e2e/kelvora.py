@@ -27,6 +27,8 @@ Module functions
                                         modifiers down one by one, key struck, modifiers up
                                         (Wine misses the modifiers of key()'s one-instant chord)
     key_down(k) / key_up(k)             hold and release one key
+    keys_bound(*names)                  with-block: keys the X keymap lacks (F13 ...) bound to
+                                        spare keycodes, so that key()/press() reach a busy Wine
     click_at(x, y, button=1)            real click at X root coordinates
     click_rect((l, t, r, b), button=1)  real click at a rectangle's centre
     move_to(x, y)                       real pointer move
@@ -128,6 +130,7 @@ kelvora.main() at the bottom (unittest.main with verbose output).
 
 import atexit
 import collections
+import contextlib
 import ctypes
 import os
 import resource
@@ -286,6 +289,10 @@ class _Keymap:
                                                   ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
         self.x.XFree.argtypes = [ctypes.c_void_p]
         self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = self.x.XOpenDisplay(os.environ["DISPLAY"].encode())
         if not self.display:
@@ -312,6 +319,31 @@ class _Keymap:
         """keysym on the keycode's plain and shifted levels (NoSymbol, 0, clears it)."""
         self.x.XChangeKeyboardMapping(self.display, keycode, 2, (ctypes.c_ulong * 2)(keysym, keysym), 1)
         self.x.XSync(self.display, 0)
+
+
+@contextlib.contextmanager
+def keys_bound(*names):
+    """Binds the keys named as xdotool names them (e.g. "F13") that the X keymap lacks to
+    spare keycodes, the highest first, until the block ends. xdotool binds such a key only
+    for its one press, and a busy Wine then drops it, as it drops letters (type_keys). Enter
+    the block before the program starts, so that it reads the keys with the keymap."""
+    with _Keymap() as keymap:
+        spare = keymap.spare_keycodes()
+        bound = []
+        try:
+            for name in names:
+                keysym = keymap.x.XStringToKeysym(name.encode())
+                if not keysym:
+                    raise AssertionError(f"no keysym named {name!r}")
+                if keymap.x.XKeysymToKeycode(keymap.display, keysym):
+                    continue
+                keycode = spare.pop(0)
+                keymap.bind(keycode, keysym)
+                bound.append(keycode)
+            yield
+        finally:
+            for keycode in bound:
+                keymap.bind(keycode, 0)
 
 
 def _keysym(letter):

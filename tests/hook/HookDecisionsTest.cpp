@@ -72,6 +72,11 @@ const SharedHookState kSameKeyOtherMods = State(0, kKeyWnd, 'A', 0, D, 0, 'A', D
 const SharedHookState kIdentical = State(0, kKeyWnd, 'A', 0, D, 0, 'A', 0, D, 0);
 const SharedHookState kNoKey = State(0, kKeyWnd, 0xFFFFFFFF, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0);
 const SharedHookState kAllMods = State(0, kKeyWnd, VK_F9, D, D, D, VK_F10, D, 0, D);
+// Stop combinations on the start key, told apart by their modifiers only.
+const SharedHookState kPrintShiftPrint = State(0, kKeyWnd, VK_SNAPSHOT, 0, 0, 0, VK_SNAPSHOT, D, 0, 0);
+const SharedHookState kShiftPrintPrint = State(0, kKeyWnd, VK_SNAPSHOT, D, 0, 0, VK_SNAPSHOT, 0, 0, 0);
+const SharedHookState kCtrlF5F5 = State(0, kKeyWnd, VK_F5, 0, D, 0, VK_F5, 0, 0, 0);
+const SharedHookState kCtrlF13ShiftF13 = State(0, kKeyWnd, VK_F13, 0, D, 0, VK_F13, D, 0, 0);
 
 const KeyCase kKeyCases[] = {
     {"no mode: passes", kOff, 'A', kRelease, 0, 0, 0, 0, 0, false},
@@ -97,12 +102,32 @@ const KeyCase kKeyCases[] = {
     {"PRINTSCREEN: with Ctrl passes", kPrint, VK_SNAPSHOT, kRelease, 0, D, 0, 0, 0, false},
     {"stop on capture key: capture mods capture", kSameKeyOtherMods, 'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd,
      true},
-    {"stop on capture key: stop mods pass", kSameKeyOtherMods, 'A', kRelease, D, 0, 0, 0, 0, false},
+    {"stop on capture key: stop mods stop", kSameKeyOtherMods, 'A', kRelease, D, 0, 0, WM_STOP_SESSION, kKeyWnd,
+     true},
+    {"stop on capture key: other mods pass", kSameKeyOtherMods, 'A', kRelease, D, D, 0, 0, 0, false},
     {"identical combinations: only capture", kIdentical, 'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
     {"0xFFFFFFFF never matches", kNoKey, 0xFF, kRelease, 0, 0, 0, 0, 0, false},
     {"all three modifiers", kAllMods, VK_F9, kRelease, D, D, D, WM_CAPTURE_NOW, kKeyWnd, true},
     {"stop with Shift+Alt", kAllMods, VK_F10, kRelease, D, 0, D, WM_STOP_SESSION, kKeyWnd, true},
     {"stop with Shift+Alt, Ctrl too", kAllMods, VK_F10, kRelease, D, D, D, 0, 0, false},
+    {"PRINTSCREEN / SHIFT+PRINTSCREEN: start", kPrintShiftPrint, VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW,
+     kKeyWnd, true},
+    {"PRINTSCREEN / SHIFT+PRINTSCREEN: stop press", kPrintShiftPrint, VK_SNAPSHOT, kPress, D, 0, 0, 0, 0, true},
+    {"PRINTSCREEN / SHIFT+PRINTSCREEN: stop", kPrintShiftPrint, VK_SNAPSHOT, kRelease, D, 0, 0, WM_STOP_SESSION,
+     kKeyWnd, true},
+    {"PRINTSCREEN / SHIFT+PRINTSCREEN: with Ctrl passes", kPrintShiftPrint, VK_SNAPSHOT, kRelease, 0, D, 0, 0, 0,
+     false},
+    {"SHIFT+PRINTSCREEN / PRINTSCREEN: start", kShiftPrintPrint, VK_SNAPSHOT, kRelease, D, 0, 0, WM_CAPTURE_NOW,
+     kKeyWnd, true},
+    {"SHIFT+PRINTSCREEN / PRINTSCREEN: stop", kShiftPrintPrint, VK_SNAPSHOT, kRelease, 0, 0, 0, WM_STOP_SESSION,
+     kKeyWnd, true},
+    {"CTRL+F5 / F5: start", kCtrlF5F5, VK_F5, kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
+    {"CTRL+F5 / F5: stop repeat", kCtrlF5F5, VK_F5, kRepeat, 0, 0, 0, 0, 0, true},
+    {"CTRL+F5 / F5: stop", kCtrlF5F5, VK_F5, kRelease, 0, 0, 0, WM_STOP_SESSION, kKeyWnd, true},
+    {"CTRL+F5 / F5: with Alt passes", kCtrlF5F5, VK_F5, kRelease, 0, 0, D, 0, 0, false},
+    {"CTRL+F13 / SHIFT+F13: start", kCtrlF13ShiftF13, VK_F13, kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
+    {"CTRL+F13 / SHIFT+F13: stop", kCtrlF13ShiftF13, VK_F13, kRelease, D, 0, 0, WM_STOP_SESSION, kKeyWnd, true},
+    {"CTRL+F13 / SHIFT+F13: both modifiers pass", kCtrlF13ShiftF13, VK_F13, kRelease, D, D, 0, 0, 0, false},
 };
 
 class KeyDecision : public testing::TestWithParam<KeyCase> {};
@@ -133,6 +158,10 @@ TEST(KeyDecisionReads, ModifiersOnlyForTheCombinationKeys)
     DecideKey(kOff, 'A', kRelease, FakeModifier);
     EXPECT_EQ(g_reads, 0);
     DecideKey(kCtrlA, 'A', kPress, FakeModifier);
+    EXPECT_EQ(g_reads, 3);
+    // A stop combination on the start key is tested against the same reading.
+    g_reads = 0;
+    DecideKey(kCtrlF5F5, VK_F5, kRelease, FakeModifier);
     EXPECT_EQ(g_reads, 3);
 }
 

@@ -266,6 +266,45 @@ TEST_F(HookInputTest, KeyCaptureSwallowsTheCombinationsOnly)
     EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
 }
 
+TEST_F(HookInputTest, StopCombinationOnTheStartKeyIsToldApartByItsModifiers)
+{
+    const std::vector<std::string> b = {"WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"};
+    auto with = [&](std::vector<std::string> modifiers) {
+        modifiers.insert(modifiers.end(), b.begin(), b.end());
+        return modifiers;
+    };
+    const std::vector<std::string> shift = {"WM_KEYDOWN 10", "WM_KEYUP 10"};
+    const std::vector<std::string> ctrl = {"WM_KEYDOWN 11", "WM_KEYUP 11"};
+    // F13, which the display's keymap lacks, is pressed by the end-to-end test, which binds it.
+    struct Pair {
+        UINT key;
+        DWORD shift, ctrl, stopShift, stopCtrl;
+        KeyStep start, stop;
+    } const pairs[] = {
+        {VK_SNAPSHOT, 0, 0, 0x80, 0,
+         {"start PRINTSCREEN", "key Print key b", {{WM_CAPTURE_NOW, VK_SNAPSHOT}}, b},
+         {"stop SHIFT+PRINTSCREEN", "keydown shift key Print keyup shift key b", {{WM_STOP_SESSION, VK_SNAPSHOT}},
+          with(shift)}},
+        {VK_SNAPSHOT, 0x80, 0, 0, 0,
+         {"start SHIFT+PRINTSCREEN", "keydown shift key Print keyup shift key b", {{WM_CAPTURE_NOW, VK_SNAPSHOT}},
+          with(shift)},
+         {"stop PRINTSCREEN", "key Print key b", {{WM_STOP_SESSION, VK_SNAPSHOT}}, b}},
+        {VK_F5, 0, 0x80, 0, 0,
+         {"start CTRL+F5", "keydown ctrl key F5 keyup ctrl key b", {{WM_CAPTURE_NOW, VK_F5}}, with(ctrl)},
+         {"stop F5", "key F5 key b", {{WM_STOP_SESSION, VK_F5}}, b}},
+    };
+    for (const Pair& pair : pairs) {
+        hook_.attachKeyCapture(recorder_, pair.key, pair.shift, pair.ctrl, 0, pair.key, pair.stopShift,
+                               pair.stopCtrl, 0);
+        for (const KeyStep* step : {&pair.start, &pair.stop}) {
+            const std::vector<std::string> peer = Step(step->xdo, "WM_KEYUP 42", true);
+            EXPECT_EQ(peer, step->peer) << step->what << ": the combination's key is swallowed";
+            CheckKeyPosts(*step);
+        }
+        hook_.detachKeyCapture();
+    }
+}
+
 TEST_F(HookInputTest, MouseModeReportsMovesAndLeftRightButtons)
 {
     hook_.attachWnd(recorder_);

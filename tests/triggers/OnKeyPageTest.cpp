@@ -13,6 +13,7 @@
 #include "tests/tools/Pump.h"
 #include "tests/triggers/FakeHook.h"
 #include "tests/triggers/TriggerTestBed.h"
+#include "hook/HookDecisions.h"
 #include "hook/HookMessages.h"
 #include "triggers/COnKeyDlg.h"
 #include "triggers/COnKeyExecute.h"
@@ -36,6 +37,31 @@ const char* const kEnterOtherStop =
 DWORD ReleaseFlags(UINT scanCode)
 {
     return 0xC0000001 | (scanCode << 16);
+}
+
+// The modifiers held down as the hook reads them, for HookMessageOnStopRelease.
+const COnKeyExecute* g_held;
+DWORD HeldStopModifier(int vk)
+{
+    return vk == VK_SHIFT ? g_held->m_stopShift : vk == VK_CONTROL ? g_held->m_stopCtrl : g_held->m_stopAlt;
+}
+
+// What the hook, armed with the executor's combinations, posts when the stop combination
+// is released.
+UINT HookMessageOnStopRelease(const COnKeyExecute& execute)
+{
+    SharedHookState state = {};
+    state.keyWnd = 1;
+    state.keyCode = execute.m_keyCode;
+    state.shift = execute.m_shift;
+    state.ctrl = execute.m_ctrl;
+    state.alt = execute.m_alt;
+    state.stopKeyCode = execute.m_stopKeyCode;
+    state.stopShift = execute.m_stopShift;
+    state.stopCtrl = execute.m_stopCtrl;
+    state.stopAlt = execute.m_stopAlt;
+    g_held = &execute;
+    return DecideKey(state, execute.m_stopKeyCode, static_cast<LPARAM>(ReleaseFlags(0x43)), HeldStopModifier).message;
 }
 
 class OnKeyPage : public ::testing::Test {
@@ -428,7 +454,7 @@ TEST_F(OnKeyPage, CreateExecuteRefusesWhatCannotRunAndSaysWhatToEnter)
         {"stop equal to start", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, false, kEnterOtherStop},
         // Never reached while the session runs, so it cannot hold a session open.
         {"stop after first, stop equal to start", false, IDC_STOP_AFTER_FIRST, VK_SNAPSHOT, false, ""},
-        // The same key with other modifiers: armed but never recognised; the session ends by Cancel.
+        // The same key with other modifiers: a combination of its own that ends the session.
         {"stop on the start key with Ctrl", false, IDC_STOP_AFTER_KEY, VK_SNAPSHOT, true, ""},
     };
     for (const Case& c : cases) {
@@ -462,6 +488,13 @@ TEST_F(OnKeyPage, CreateExecuteRefusesWhatCannotRunAndSaysWhatToEnter)
         } else {
             EXPECT_EQ(StoreValueNames().size(), 12u);
             EXPECT_TRUE(watcher.Boxes().empty());
+            const auto* onKey = dynamic_cast<const COnKeyExecute*>(made.get());
+            ASSERT_NE(onKey, nullptr);
+            if (c.radio == IDC_STOP_AFTER_KEY) {
+                const UINT posted = HookMessageOnStopRelease(*onKey);
+                EXPECT_EQ(posted, static_cast<UINT>(WM_STOP_SESSION))
+                    << "the stop combination gives " << (HookMessageName(posted) ? HookMessageName(posted) : "nothing");
+            }
         }
         page.DestroyWindow();
     }
