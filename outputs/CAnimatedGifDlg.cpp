@@ -2,6 +2,7 @@
 
 #include "framework/AnsiText.h"
 #include "outputs/CAnimatedGifExecute.h"
+#include "outputs/FileNameCheck.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
 
@@ -28,7 +29,7 @@ void CAnimatedGifDlg::DoDataExchange(CDataExchange* dx)
 {
     // Stays set when the exchange stops at the name (it has shown its box).
     m_nameRefused = dx->m_bSaveAndValidate;
-    DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+    DDX_FileName(dx, IDC_FILE_NAME, m_fileName);
     m_nameRefused = FALSE;
     DDX_Text(dx, IDC_DELAY, m_delay);
 }
@@ -43,7 +44,7 @@ void CAnimatedGifDlg::OnBrowse()
 
 CToExecute* CAnimatedGifDlg::CreateExecute()
 {
-    if (m_nameRefused || m_fileName.IsEmpty())
+    if (m_nameRefused || CheckFileName(static_cast<LPCSTR>(m_fileName)) != FileNameFault::None)
         return nullptr;
     m_settings->WriteString(IDS_FILE_NAME, m_fileName);
     m_settings->WriteDword(IDS_DELAY, static_cast<DWORD>(m_delay));

@@ -11,8 +11,9 @@ public:
     CAnimatedGifDlg(CWnd* parent, CRegSettings* settings);
 
     void OnSelected() override {}
-    // None without a file name or after a refused one, writing nothing; else
-    // stores "fileName", "delay" and "lastToSelection" and returns the executor.
+    // None without a file name (blanks are none), for a name of no file of its own
+    // or after a refused one, writing nothing; else stores "fileName", "delay" and
+    // "lastToSelection" and returns the executor.
     CToExecute* CreateExecute() override;
     BOOL EntryRefused() const override { return m_nameRefused; }
 
@@ -27,7 +28,8 @@ protected:
     void OnBrowse();
 
 private:
-    // The last exchange out of the controls stopped at a name it could not keep.
+    // The last exchange out of the controls stopped at a name it could not keep
+    // (outside the code page, or of a device or a folder).
     BOOL m_nameRefused = FALSE;
 
     DECLARE_MESSAGE_MAP()

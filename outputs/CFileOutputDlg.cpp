@@ -1,6 +1,7 @@
 #include "outputs/CFileOutputDlg.h"
 
 #include "framework/AnsiText.h"
+#include "outputs/FileNameCheck.h"
 #include "resources/resource.h"
 #include "support/CRegSettings.h"
 
@@ -27,7 +28,7 @@ void CFileOutputDlg::DoDataExchange(CDataExchange* dx)
 {
     // Stays set when the exchange stops at the name (it has shown its box).
     m_nameRefused = dx->m_bSaveAndValidate;
-    DDX_Text(dx, IDC_FILE_NAME, m_fileName);
+    DDX_FileName(dx, IDC_FILE_NAME, m_fileName);
     m_nameRefused = FALSE;
 }
 
@@ -40,7 +41,7 @@ void CFileOutputDlg::OnBrowse()
 
 CToExecute* CFileOutputDlg::CreateExecute()
 {
-    if (m_nameRefused || m_fileName.IsEmpty()) return nullptr;
+    if (m_nameRefused || CheckFileName(static_cast<LPCSTR>(m_fileName)) != FileNameFault::None) return nullptr;
     m_settings->WriteString(IDS_FILE_NAME, m_fileName);
     m_settings->WriteString(IDS_LAST_TO_SELECTION, GetName());
     return MakeExecute(m_fileName);

@@ -12,8 +12,9 @@ public:
                    CRegSettings* settings);
 
     void OnSelected() override {}
-    // None without a file name or after a refused one, writing nothing; else
-    // stores "fileName" and "lastToSelection" and returns the format's executor.
+    // None without a file name (blanks are none), for a name of no file of its own
+    // or after a refused one, writing nothing; else stores "fileName" and
+    // "lastToSelection" and returns the format's executor.
     CToExecute* CreateExecute() override;
     BOOL EntryRefused() const override { return m_nameRefused; }
 
@@ -31,7 +32,8 @@ protected:
 private:
     CString m_defaultExtension;
     CString m_filter;
-    // The last exchange out of the controls stopped at a name it could not keep.
+    // The last exchange out of the controls stopped at a name it could not keep
+    // (outside the code page, or of a device or a folder).
     BOOL m_nameRefused = FALSE;
 
     DECLARE_MESSAGE_MAP()

@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
-// Index of the last `separator` in text that is a character of its own, not the
-// trail byte of a double-byte character; npos when there is none.
-size_t FindLastCharacter(const std::string& text, char separator, UINT codePage)
+// Index of the last of the `separators` in text that is a character of its own,
+// not the trail byte of a double-byte character; npos when there is none.
+size_t FindLastCharacter(const std::string& text, std::string_view separators, UINT codePage)
 {
     size_t found = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -16,12 +17,19 @@ size_t FindLastCharacter(const std::string& text, char separator, UINT codePage)
             ++i;
             continue;
         }
-        if (text[i] == separator) found = i;
+        if (separators.find(text[i]) != std::string_view::npos) found = i;
     }
     return found;
 }
 
 } // namespace
+
+std::string WithoutTrailingDotsAndSpaces(const std::string& name)
+{
+    // Neither byte is ever the trail byte of a double-byte character.
+    const size_t last = name.find_last_not_of(". ");
+    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
 
 FileNameParts SplitFileName(const std::string& name)
 {
@@ -30,14 +38,15 @@ FileNameParts SplitFileName(const std::string& name)
 
 FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage)
 {
+    const std::string taken = WithoutTrailingDotsAndSpaces(name);
     FileNameParts parts;
-    parts.baseName = name;
-    const size_t slash = FindLastCharacter(name, '\\', codePage);
+    parts.baseName = taken;
+    const size_t slash = FindLastCharacter(taken, "\\/", codePage);
     if (slash != std::string::npos) {
-        parts.folder = name.substr(0, slash);
-        parts.baseName = name.substr(slash + 1);
+        parts.folder = taken.substr(0, slash);
+        parts.baseName = taken.substr(slash + 1);
     }
-    const size_t dot = FindLastCharacter(parts.baseName, '.', codePage);
+    const size_t dot = FindLastCharacter(parts.baseName, ".", codePage);
     if (dot != std::string::npos) {
         parts.extension = parts.baseName.substr(dot);
         parts.baseName.resize(dot);

@@ -8,14 +8,18 @@
 #include <string>
 
 struct FileNameParts {
-    std::string folder;    // before the last backslash, without it; empty without one
+    std::string folder;    // before the last backslash or slash, without it; empty without one
     std::string baseName;  // the file part without its extension
     std::string extension; // the file part's last dot and what follows; may be empty
 };
 
-// Splits a name at its last backslash and at the last dot of its file part, reading
-// the name as text of the ANSI code page (a trail byte never counts as a separator).
-// Only the backslash separates folders.
+// The name as the system takes it: trailing dots and spaces dropped ("shot.bmp." is
+// the file shot.bmp).
+std::string WithoutTrailingDotsAndSpaces(const std::string& name);
+
+// Splits a name, taken as the system takes it, at its last backslash or forward
+// slash and at the last dot of its file part, reading the name as text of the ANSI
+// code page (a trail byte never counts as a separator).
 FileNameParts SplitFileName(const std::string& name);
 // The same for text of the given code page.
 FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage);

@@ -82,7 +82,7 @@ TEST_F(FileOutputDlgTest, NameGivesTheFormatsExecutor)
     for (const auto& page : kPages) {
         CRegSettings settings(outputtest::kSettingsName);
         std::unique_ptr<CFileOutputDlg> dlg(page.make(&settings));
-        // Nothing about the name is checked here: it fails only when written.
+        // A folder that does not exist is not looked for here: it fails only when written.
         dlg->m_fileName = "C:\\no such folder\\a.b.x";
         std::unique_ptr<CToExecute> executor(dlg->CreateExecute());
         ASSERT_NE(nullptr, executor) << page.name;
@@ -353,6 +353,57 @@ TEST_F(FileOutputDlgTest, TypedNameTheCodePageHoldsIsTakenExactly)
         EXPECT_NE(nullptr, executor);
         EXPECT_EQ(0u, watcher.Boxes().size());
         EXPECT_EQ("C:\\shots\\caf\xe9 \xd3.bmp", ReadSettingsText(IDS_FILE_NAME));
+    }
+}
+
+// Typed names that save nothing or save elsewhere, and what the page's one box says
+// besides the name; none: an empty name, which the main dialog asks for.
+const struct {
+    const char* typed;
+    const char* problem;
+} kUnsavableNames[] = {
+    {"C:\\shots\\nul.png", "device"},
+    {"C:\\shots\\aux.gif", "device"},
+    {"C:\\shots\\COM1.jpg", "device"},
+    {"CON.bmp", "device"},
+    {"C:\\shots\\con .txt", "device"},
+    {"C:\\shots\\", "folder"},
+    {"C:\\shots/", "folder"},
+    {"   ", nullptr},
+    {"C:\\shots\\  ", nullptr},
+};
+
+TEST_F(FileOutputDlgTest, TypedNameThatSavesNothingIsRefusedAndNothingStored)
+{
+    for (const auto& kind : kNamePages) {
+        for (const auto& name : kUnsavableNames) {
+            SCOPED_TRACE(std::string(kind.name) + " \"" + name.typed + "\"");
+            NamePageFixture fixture(kind);
+            ASSERT_TRUE(fixture.created);
+            SetDlgItemTextA(*fixture.page, IDC_FILE_NAME, name.typed);
+
+            MessageBoxWatcher watcher;
+            fixture.page->UpdateData(TRUE);
+            std::unique_ptr<CToExecute> executor(fixture.Output()->CreateExecute());
+            PumpFor(50);
+
+            EXPECT_EQ(nullptr, executor);
+            EXPECT_EQ(NamePageFixture::kKept, ReadSettingsText(IDS_FILE_NAME));
+            EXPECT_EQ(kind.name, ReadSettingsText(IDS_LAST_TO_SELECTION));
+            EXPECT_EQ(Wide(name.typed), fixture.FieldText()) << "the field keeps what was typed";
+            if (!name.problem) {
+                // The main dialog's own box follows: the page shows none and refuses nothing.
+                EXPECT_EQ(0u, watcher.Boxes().size());
+                EXPECT_FALSE(fixture.Output()->EntryRefused());
+                continue;
+            }
+            EXPECT_TRUE(fixture.Output()->EntryRefused()) << "the main dialog says nothing more";
+            ASSERT_EQ(1u, watcher.Boxes().size());
+            EXPECT_EQ("Error", watcher.Boxes()[0].caption);
+            const std::wstring& text = watcher.Boxes()[0].wideText;
+            EXPECT_NE(std::wstring::npos, text.find(L"\"" + Wide(name.typed) + L"\"")) << Printed(text);
+            EXPECT_NE(std::wstring::npos, text.find(Wide(name.problem))) << Printed(text);
+        }
     }
 }
 

@@ -28,7 +28,13 @@ TEST(NumberedNames, SplitAndNumber)
         {"C:\\a.b.c", "C:", "a.b", ".c", "C:\\a.b0001.c", "C:\\a.b0002.c"},
         {"C:\\x.gif", "C:", "x", ".gif", "C:\\x0001.gif", "C:\\x0002.gif"},
         {"\\x.gif", "", "x", ".gif", "x0001.gif", "x0002.gif"},
-        {"dir/sub.d/pic", "", "dir/sub", ".d/pic", "dir/sub0001.d/pic", "dir/sub0002.d/pic"},
+        {"dir/sub.d/pic", "dir/sub.d", "pic", "", "dir/sub.d\\pic0001", "dir/sub.d\\pic0002"},
+        {"C:\\my.pics/shot", "C:\\my.pics", "shot", "", "C:\\my.pics\\shot0001", "C:\\my.pics\\shot0002"},
+        {"C:/a.b\\c.d/e.png", "C:/a.b\\c.d", "e", ".png", "C:/a.b\\c.d\\e0001.png", "C:/a.b\\c.d\\e0002.png"},
+        // The system drops trailing dots and spaces from a name.
+        {"C:\\shots\\shot.bmp.", "C:\\shots", "shot", ".bmp", "C:\\shots\\shot0001.bmp", "C:\\shots\\shot0002.bmp"},
+        {"shot.bmp . ", "", "shot", ".bmp", "shot0001.bmp", "shot0002.bmp"},
+        {"C:\\shots\\shot...", "C:\\shots", "shot", "", "C:\\shots\\shot0001", "C:\\shots\\shot0002"},
         {".hidden", "", "", ".hidden", "0001.hidden", "0002.hidden"},
         {"C:\\shots\\", "C:\\shots", "", "", "C:\\shots\\0001", "C:\\shots\\0002"},
     };

@@ -1,13 +1,17 @@
-"""File names with letters outside the ANSI code page (1252 here), typed into the real
-kvor.exe's name box or chosen in its Save As dialog with real input: each is refused with
-one box that names the letters, nothing is written under a changed name and nothing is
-stored; a name the code page holds is taken exactly as it stands."""
+"""File names typed into the real kvor.exe's name box or chosen in its Save As dialog with
+real input. Letters outside the ANSI code page (1252 here) are refused with one box that
+names them, nothing is written under a changed name and nothing is stored; a name the
+code page holds is taken exactly as it stands. Names that would save nothing, or save
+somewhere else (a device, a folder, blanks), are refused at Capture with one box and no
+session. A forward slash separates folders, and trailing dots and spaces are dropped as
+the system drops them, also in the numbered names of a key session."""
 import os
+import shutil
 
 from PIL import Image
 
 import kelvora
-from kelvora import BITMAP, IMMEDIATE, WHOLE_SCREEN
+from kelvora import ANIMATED_GIF, BITMAP, GIF, IMMEDIATE, JPEG, PNG, WHOLE_SCREEN
 
 IDOK = 1
 FILE_NAME = 1018
@@ -22,6 +26,33 @@ OUTSIDE_THE_CODE_PAGE = [
     ("ｓｈｏｔ．ｂｍｐ", "ｓｈｏｔ．ｂｍｐ"),
     ("Снимок.bmp", "Снимок"),
 ]
+
+
+# Names that save nothing or save elsewhere: the output page, the name as typed (the
+# scratch folder is "{out}"), and what the one box must say besides the name itself;
+# None: the box of an empty name, which does not repeat the name.
+ENTER_A_NAME = "Please enter a file name!"
+REFUSED_AT_CAPTURE = [
+    (PNG, r"{out}\nul.png", "device"),
+    (GIF, r"{out}\aux.gif", "device"),
+    (JPEG, r"{out}\COM1.jpg", "device"),
+    (BITMAP, r"{out}\CON.bmp", "device"),
+    (ANIMATED_GIF, r"{out}\prn.gif", "device"),
+    (BITMAP, "{out}\\", "folder"),
+    (GIF, "{out}/", "folder"),
+    (BITMAP, "   ", None),
+    (PNG, r"{out}\   ", None),
+    (ANIMATED_GIF, "  ", None),
+]
+
+# Key sessions of two images: the name as typed, the folder made first, the file the
+# first image makes, and the files the two images leave.
+NUMBERED = [
+    (r"{out}\my.pics/shot", "my.pics", "my.pics/shot", ["my.pics/shot0001", "my.pics/shot0002"]),
+    (r"{out}\shot.bmp.", None, "shot.bmp", ["shot0001.bmp", "shot0002.bmp"]),
+]
+# Clear of the main dialog, which opens at the top left.
+PATTERN_AT = (600, 100, 256, 128)
 
 
 def dialog_name():
@@ -130,6 +161,73 @@ class FileNames(kelvora.ScratchFolder):
             app.wait_session_back()
             self.assertEqual(self.files(), ["café.bmp", "shot.bmp"])
             self.assertEqual(kelvora.reg_get("fileName"), chosen)
+
+    def test_names_that_save_nothing_or_elsewhere_are_refused_at_capture(self):
+        # One start of the program for the cases of each output page.
+        for output in dict.fromkeys(case[0] for case in REFUSED_AT_CAPTURE):
+            self.fresh_folder()
+            self.preset["lastToSelection"] = output
+            with kelvora.Kelvora(self.preset) as app:
+                for typed, problem in ((t, p) for o, t, p in REFUSED_AT_CAPTURE if o == output):
+                    typed = typed.format(out=kelvora.winpath(self.out))
+                    with self.subTest(output=output, typed=typed):
+                        app.type_text(FILE_NAME, typed)
+                        app.click(IDOK)
+                        self.wait_for_an_answer(app, self.session_wrote_or_stored)
+                        self.assert_nothing_written_or_stored()
+                        self.assertEqual(kelvora.message_boxes(app.title), ["Error"], "one box")
+                        text = "\n".join(kelvora.box_wide_texts("Error"))
+                        if problem is None:
+                            self.assertIn(ENTER_A_NAME, text)
+                        else:
+                            self.assertIn(f'"{typed}"', text, "the box names the name")
+                            self.assertIn(problem, text, "the box names the problem")
+                        kelvora.wintool("close", "Error")
+                        kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box closed")
+                        self.assertEqual(app.wide_text(FILE_NAME), typed, "the name field keeps the typed name")
+
+    def test_key_session_numbers_names_split_as_the_system_splits_them(self):
+        for typed, folder, first, leaves in NUMBERED:
+            typed = typed.format(out=kelvora.winpath(self.out))
+            with self.subTest(typed=typed):
+                shutil.rmtree(self.out)
+                os.mkdir(self.out)
+                if folder:
+                    os.mkdir(self.path(folder))
+                # The name as an earlier Capture stored it: the key trigger's page has a
+                # control of the same number as the name field.
+                registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP, "mouse": 0, "hide": 0,
+                            "fileName": typed, **kelvora.KEY_SESSION}
+                with kelvora.Pattern(*PATTERN_AT) as pattern, kelvora.Kelvora(registry) as app:
+                    self.capture_two_images(app, typed, first, leaves, pattern)
+
+    def capture_two_images(self, app, typed, first, leaves, pattern):
+        """Capture, two start keys, the stop key: the two images under their numbered names."""
+        app.click(IDOK)
+        kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+        kelvora.press(kelvora.START_KEYS)
+        kelvora.wait_written(self.path(first), app.title)
+        kelvora.press(kelvora.START_KEYS)
+        kelvora.wait_written(self.path(leaves[1]), app.title)
+        kelvora.wait_until(lambda: self.written() == leaves, 5, f"only {leaves}")
+        kelvora.press(kelvora.STOP_KEYS)
+        app.wait_session_back()
+        self.assertEqual(kelvora.message_boxes(app.title), [])
+        self.assertEqual(self.written(), leaves)
+        self.assertEqual(kelvora.reg_get("fileName"), typed, "the name is stored as entered")
+        size = kelvora.screenshot().size
+        for leaf in leaves:
+            with Image.open(self.path(leaf)) as image:
+                image.load()
+                self.assertEqual((image.format, image.size), ("BMP", size), leaf)
+                self.assertEqual(pattern.mismatches(image.convert("RGB")), [], leaf)
+
+    def written(self):
+        """The files under the scratch folder, as paths relative to it."""
+        found = []
+        for root, _, leaves in os.walk(self.out):
+            found += [os.path.relpath(os.path.join(root, leaf), self.out) for leaf in leaves]
+        return sorted(found)
 
 
 if __name__ == "__main__":

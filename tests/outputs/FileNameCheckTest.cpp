@@ -1,0 +1,102 @@
+#include "outputs/FileNameCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+using Fault = FileNameFault;
+
+struct CheckCase {
+    const char* name;
+    Fault fault;
+    const char* device; // the device the file part stands for; empty for none
+};
+
+const CheckCase kCases[] = {
+    {"C:\\shots\\shot.png", Fault::None, ""},
+    {"shot", Fault::None, ""},
+    {"C:\\shots\\ shot.bmp", Fault::None, ""},
+    {"C:\\shots\\shot.bmp.", Fault::None, ""},
+    {"C:\\shots\\nul.png", Fault::DeviceName, "NUL"},
+    {"aux.gif", Fault::DeviceName, "AUX"},
+    {"C:\\shots\\COM1.jpg", Fault::DeviceName, "COM1"},
+    {"CON.bmp", Fault::DeviceName, "CON"},
+    {"C:\\shots\\con .txt", Fault::DeviceName, "CON"},
+    {"C:\\shots\\con.png.bak", Fault::DeviceName, "CON"},
+    {"Lpt9", Fault::DeviceName, "LPT9"},
+    {"C:\\shots\\prn", Fault::DeviceName, "PRN"},
+    {"C:\\shots\\nul ", Fault::DeviceName, "NUL"},
+    {"C:\\shots\\Com9. .", Fault::DeviceName, "COM9"},
+    {"C:/shots/aux", Fault::DeviceName, "AUX"},
+    {"C:nul.png", Fault::DeviceName, "NUL"},
+    {"C:\\shots\\nul:", Fault::DeviceName, "NUL"},
+    {"C:\\shots\\COM10.png", Fault::None, ""},
+    {"C:\\shots\\COM0.png", Fault::None, ""},
+    {"C:\\shots\\LPT.png", Fault::None, ""},
+    {"C:\\shots\\console.bmp", Fault::None, ""},
+    {"C:\\shots\\nulx.png", Fault::None, ""},
+    {"C:\\shots\\con x.png", Fault::None, ""},
+    {"C:\\nul\\shot.bmp", Fault::None, ""},
+    {"C:\\shots\\", Fault::NoFilePart, ""},
+    {"C:\\shots/", Fault::NoFilePart, ""},
+    {"C:\\shots\\.", Fault::NoFilePart, ""},
+    {"C:\\shots\\..", Fault::NoFilePart, ""},
+    {"C:\\shots\\ . ", Fault::NoFilePart, ""},
+    {"C:", Fault::NoFilePart, ""},
+    {"\\", Fault::NoFilePart, ""},
+    {"", Fault::Blank, ""},
+    {"   ", Fault::Blank, ""},
+    {"C:\\shots\\   ", Fault::Blank, ""},
+    {"C:\\shots/  ", Fault::Blank, ""},
+};
+
+const char* FaultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::None: return "None";
+    case Fault::Blank: return "Blank";
+    case Fault::NoFilePart: return "NoFilePart";
+    case Fault::DeviceName: return "DeviceName";
+    }
+    return "?";
+}
+
+TEST(FileNameCheck, NamesThatNameNoFileOfTheirOwn)
+{
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string("\"") + c.name + "\"");
+        EXPECT_STREQ(FaultName(c.fault), FaultName(CheckFileName(c.name)));
+        EXPECT_EQ(c.device, DeviceOfFileName(c.name));
+    }
+}
+
+TEST(FileNameCheck, RefusalNamesTheNameAndTheProblem)
+{
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string("\"") + c.name + "\"");
+        const std::string refusal = FileNameRefusal(c.name);
+        if (c.fault == Fault::None || c.fault == Fault::Blank) {
+            EXPECT_EQ("", refusal);
+            continue;
+        }
+        EXPECT_NE(std::string::npos, refusal.find(std::string("\"") + c.name + "\"")) << refusal;
+        const char* problem = c.fault == Fault::DeviceName ? "device" : "folder";
+        EXPECT_NE(std::string::npos, refusal.find(problem)) << refusal;
+        EXPECT_NE(std::string::npos, refusal.find(c.device)) << refusal;
+    }
+}
+
+TEST(FileNameCheck, DoubleByteTrailBytesAreNotSeparators)
+{
+    // In the Japanese code page 0x83 0x5C is one character whose trail byte is the
+    // backslash: the name ends in a file part, not in a separator.
+    EXPECT_STREQ("None", FaultName(CheckFileNameInCodePage("C:\\d\\\x83\x5C", 932)));
+    EXPECT_STREQ("NoFilePart", FaultName(CheckFileNameInCodePage("C:\\d\\\x83\x5C", 1252)));
+    EXPECT_STREQ("DeviceName", FaultName(CheckFileNameInCodePage("C:\\\x83\x5C\\nul.png", 932)));
+}
+
+} // namespace
