@@ -410,8 +410,13 @@ LRESULT CKelDlg::OnCaptureNow(WPARAM, LPARAM)
     // A request met while a step is under way (in a drain of its source, or while a
     // box tells of its failure) is dropped: it would start a step inside the step,
     // and, kept for later, a picture the user no longer waits for or a pick under a box.
-    if (!SessionRunning() || m_stopPending || m_stepUnderWay)
+    // The warning sound tells the user to press again.
+    if (!SessionRunning())
         return 0;
+    if (m_stopPending || m_stepUnderWay) {
+        MessageBeep(MB_ICONWARNING);
+        return 0;
+    }
     SessionCall call(*this);
     CaptureStep step(*this);
     const CWizardDlg* pageBefore = m_container->GetPage();

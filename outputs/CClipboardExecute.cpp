@@ -4,7 +4,14 @@
 #include "framework/Framework.h"
 #include "outputs/WriteFailure.h"
 
+#include <memory>
+
 namespace {
+
+struct GlobalFreer {
+    void operator()(void* block) const { GlobalFree(block); }
+};
+using UniqueGlobal = std::unique_ptr<void, GlobalFreer>;
 
 // A palette with the entries of the stock default palette. The clipboard deletes
 // the palettes it holds when it is emptied, and Wine fails on the stock object itself.
@@ -41,34 +48,34 @@ CClipboardExecute::CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings)
 
 int CClipboardExecute::Output(CBitmap* image)
 {
-    if (!OpenClipboardPatiently(m_ownerWnd)) {
+    // Everything is made before the clipboard is emptied: a piece that cannot be
+    // made leaves the user's clipboard as it was.
+    CPalette palette;
+    CreateSystemPalette(&palette);
+    UniqueGlobal dib(ConvertBitmapToDibAuto(image, &palette));
+    CBitmap bitmap;
+    CPalette defaultPalette;
+    if (!dib || !bitmap.Attach(ConvertDibToBitmap(static_cast<HGLOBAL>(dib.get()), &palette)) ||
+        !defaultPalette.Attach(CopyOfDefaultPalette())) {
         ReportClipboardWriteFailure(GetLastError());
         return 0;
     }
 
-    CPalette palette;
-    CreateSystemPalette(&palette);
-    HGLOBAL dib = ConvertBitmapToDibAuto(image, &palette);
-    if (!dib) {
-        // Nothing to give: the user's clipboard stays as it was.
-        const DWORD error = GetLastError();
-        CloseClipboard();
-        ReportClipboardWriteFailure(error);
+    if (!OpenClipboardPatiently(m_ownerWnd)) {
+        ReportClipboardWriteFailure(GetLastError());
         return 0;
     }
     EmptyClipboard();
-    const bool dibPlaced = SetClipboardData(CF_DIB, dib) != nullptr;
-    // The placed DIB may still be read until the clipboard is closed.
-    HBITMAP bitmap = ConvertDibToBitmap(dib, &palette);
-    const bool bitmapPlaced = bitmap && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
-    HPALETTE defaultPalette = CopyOfDefaultPalette();
-    const bool palettePlaced = defaultPalette && SetClipboardData(CF_PALETTE, defaultPalette) != nullptr;
+    // The system takes each piece it accepts; the image is there once the DIB is.
+    if (!SetClipboardData(CF_DIB, dib.get())) {
+        const DWORD error = GetLastError();
+        CloseClipboard();
+        ReportClipboardPlaceFailure(error);
+        return 0;
+    }
+    dib.release();
+    if (SetClipboardData(CF_BITMAP, bitmap)) bitmap.Detach();
+    if (SetClipboardData(CF_PALETTE, defaultPalette)) defaultPalette.Detach();
     CloseClipboard();
-
-    // What the clipboard refused is still ours.
-    if (!dibPlaced) GlobalFree(dib);
-    if (bitmap && !bitmapPlaced) DeleteObject(bitmap);
-    if (defaultPalette && !palettePlaced) DeleteObject(defaultPalette);
-    palette.DeleteObject();
     return 1;
 }

@@ -12,9 +12,10 @@ public:
     CClipboardExecute(CWnd* ownerWnd, CRegSettings* settings);
 
     // 1 when the image reached the clipboard; 0 when another program kept the
-    // clipboard open through every try below or no image data could be made (the
-    // earlier contents then stay, and the user is told once the clipboard is closed
-    // again).
+    // clipboard open through every try below or a piece of the image's data could
+    // not be made (the earlier contents then stay), or when the emptied clipboard
+    // refused the image (it is then empty). The user is told of each 0 once the
+    // clipboard is closed again.
     int Output(CBitmap* image) override;
 
     // Other programs (clipboard histories, remote-desktop sync, Wine's desktop) open

@@ -78,3 +78,11 @@ void ReportClipboardWriteFailure(DWORD error)
         FailureReason(error);
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }
+
+void ReportClipboardPlaceFailure(DWORD error)
+{
+    const CString text =
+        CString("The image could not be placed on the clipboard; the clipboard is empty now.\n\n") +
+        FailureReason(error);
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+}

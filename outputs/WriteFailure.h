@@ -26,3 +26,7 @@ void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);
 // The clipboard's counterpart (error: GetLastError's code, 0 when unknown); the
 // clipboard then holds what it held before.
 void ReportClipboardWriteFailure(DWORD error);
+
+// The clipboard was emptied for the image and then refused it (error: GetLastError's
+// code); the clipboard is then empty.
+void ReportClipboardPlaceFailure(DWORD error);

@@ -81,6 +81,8 @@ Module functions
     take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
                                         wait for the one box, close it and wait until it is gone
                                         (not until no box is up: the next may follow at once)
+    Bells()                             context manager: counts the X server's bells (Wine's
+                                        MessageBeep): .count(), .wait_for(n, what)
     HeldFile(path)                      context manager: another program (outtool holdfile) holds the
                                         existing file open with no sharing, as an image viewer may;
                                         .release() lets it go before the block ends
@@ -806,6 +808,65 @@ class HeldFile:
         self.proc.stdin.close()
         self.proc.wait(10)
         self.proc.stdout.close()
+
+
+class Bells:
+    """Counts the X server's bells while it lives (context manager): Wine rings the bell
+    for MessageBeep, and Xvfb makes no sound, but it tells every client that asks for
+    XKB bell notices. .count() is the number so far; .wait_for(n, what) waits until it
+    is at least n."""
+
+    _XKB_USE_CORE_KBD = 0x100
+    _XKB_BELL_NOTIFY = 8
+    _XKB_BELL_NOTIFY_MASK = 1 << 8
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
+        x.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XPending", "XFlush", "XSync", "XCloseDisplay"):
+            getattr(x, name).argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if name == "XSync" else [])
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self._x = x
+        self._display = x.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self._display:
+            raise AssertionError(f"cannot open the display {os.environ['DISPLAY']}")
+        opcode, self._event, error, major, minor = (ctypes.c_int(v) for v in (0, 0, 0, 1, 0))
+        if not x.XkbQueryExtension(self._display, ctypes.byref(opcode), ctypes.byref(self._event),
+                                   ctypes.byref(error), ctypes.byref(major), ctypes.byref(minor)):
+            x.XCloseDisplay(self._display)
+            raise AssertionError("the X server has no XKB extension")
+        x.XkbSelectEvents(self._display, self._XKB_USE_CORE_KBD, self._XKB_BELL_NOTIFY_MASK,
+                          self._XKB_BELL_NOTIFY_MASK)
+        x.XSync(self._display, 0)
+        self._bells = 0
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._x.XCloseDisplay(self._display)
+        self._display = None
+
+    def count(self):
+        # Bells rung before this call reach the server first: the round trip brings their notices.
+        self._x.XSync(self._display, 0)
+        event = (ctypes.c_char * 192)()
+        while self._x.XPending(self._display):
+            self._x.XNextEvent(self._display, event)
+            # XkbAnyEvent: int type at 0, int xkb_type after serial, send_event, display and time.
+            if (ctypes.c_int.from_buffer(event, 0).value == self._event.value
+                    and ctypes.c_int.from_buffer(event, 40).value == self._XKB_BELL_NOTIFY):
+                self._bells += 1
+        return self._bells
+
+    def wait_for(self, n, what, timeout=5):
+        try:
+            wait_until(lambda: self.count() >= n, timeout, what)
+        except AssertionError as e:
+            raise AssertionError(f"{e} ({self.count()} bells of {n})") from None
 
 
 KEY_LOG = "Kelvora key log"

@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 #include "tests/framework/WinTestHelpers.h"
 #include "tests/outputs/OutputTestSupport.h"
+#include "tests/support/ImportPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,67 @@ TEST_F(ClipboardTest, NoImageDataLeavesTheClipboardAlone)
     PumpFor(50);
     EXPECT_EQ(1u, watcher.Boxes().size());
     EXPECT_EQ("before the capture", ClipboardText());
+}
+
+// Stand-ins for system calls that fail as they do when memory runs out.
+HBITMAP WINAPI FailingCreateDIBitmap(HDC, const BITMAPINFOHEADER*, DWORD, const void*, const BITMAPINFO*, UINT)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HPALETTE WINAPI FailingCreatePalette(const LOGPALETTE*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+HANDLE WINAPI FailingSetClipboardData(UINT, HANDLE)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST_F(ClipboardTest, APieceThatCannotBeMadeOrPlacedIsReportedWithWhatTheClipboardHolds)
+{
+    struct Case {
+        const char* failure;
+        const char* dll;
+        const char* function;
+        void* replacement;
+        bool textKept; // else the clipboard was emptied for the image and stays empty
+    };
+    const Case cases[] = {
+        {"no bitmap", "gdi32.dll", "CreateDIBitmap", reinterpret_cast<void*>(&FailingCreateDIBitmap), true},
+        {"no palette", "gdi32.dll", "CreatePalette", reinterpret_cast<void*>(&FailingCreatePalette), true},
+        {"the clipboard refuses the image", "user32.dll", "SetClipboardData",
+         reinterpret_cast<void*>(&FailingSetClipboardData), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        m_text.Put("before the capture");
+        CBitmap image;
+        outputtest::MakePatternBitmap(image, 23, 9);
+        MessageBoxWatcher watcher;
+        int result = -1;
+        {
+            ScopedImportPatch failing(c.dll, c.function, c.replacement);
+            ASSERT_TRUE(failing.Active()) << c.function << " is not imported";
+            result = m_executor->Output(&image);
+        }
+        PumpFor(50);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(1u, watcher.Boxes().size());
+        const std::string text = watcher.Boxes().empty() ? "<no box>" : watcher.Boxes()[0].text;
+        EXPECT_NE(std::string::npos, text.find("\n\nNot enough memory")) << text;
+        if (c.textKept) {
+            EXPECT_EQ("before the capture", ClipboardText());
+            EXPECT_NE(std::string::npos, text.find("still holds what it held before")) << text;
+        } else {
+            EXPECT_EQ(std::vector<UINT>{}, ClipboardFormats());
+            EXPECT_NE(std::string::npos, text.find("clipboard is empty now")) << text;
+        }
+    }
 }
 
 } // namespace

@@ -4,9 +4,9 @@ was, and the next capture still works; a file name that names an existing folder
 never moves or touches that folder, however many images the session takes: the later
 images are written under their numbers beside it. A capture cut off by a full disk
 leaves the picture the user had at its name as it was. While a box tells of a failure, the
-start key and the wizard start nothing, neither a capture nor a pick; once it is closed
-the session goes on, and a stop key pressed while it was up ends the session as soon as
-it is closed."""
+start key and the wizard start nothing, neither a capture nor a pick, and each such
+press is answered with the system's warning sound; once it is closed the session goes
+on, and a stop key pressed while it was up ends the session as soon as it is closed."""
 import os
 import pathlib
 
@@ -117,16 +117,19 @@ class WriteFailures(kelvora.ScratchFolder):
 
     def test_start_keys_while_the_box_is_up_start_nothing_and_the_stop_key_ends_after_it(self):
         shot = os.path.join(self.path("missing"), "shot.bmp")
-        with kelvora.Kelvora(self.preset(kelvora.winpath(shot), **kelvora.KEY_SESSION)) as app:
+        with kelvora.Kelvora(self.preset(kelvora.winpath(shot), **kelvora.KEY_SESSION)) as app, \
+                kelvora.Bells() as bells:
             app.click(IDOK)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
             kelvora.press(kelvora.START_KEYS)
             self.assertEqual(len(boxes_now(app)), 1)
             # The box has the keyboard: three more presses, then Enter answers the box.
             # Requests come before the keys that follow them, so a press that started a
-            # capture would have put its own box in front for Enter to close.
+            # capture would have put its own box in front for Enter to close. Each press
+            # is dropped, and answered with the warning sound.
             for _ in range(3):
                 kelvora.press(kelvora.START_KEYS)
+            bells.wait_for(3, "a warning sound for each press while the box is up")
             kelvora.key("Return")
             kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 10,
                                "no box left once Enter has answered the one box "
@@ -140,8 +143,10 @@ class WriteFailures(kelvora.ScratchFolder):
             self.assertEqual(len(boxes_now(app)), 1)
             kelvora.press(kelvora.STOP_KEYS)
             kelvora.press(kelvora.START_KEYS)
+            bells.wait_for(4, "a warning sound for the press after the stop key")
             kelvora.key("Return")
             app.wait_session_back()
+            self.assertEqual(bells.count(), 4, "a sound beside the dropped presses")
             self.assertEqual(kelvora.message_boxes(app.title), [], "the press after the stop key took a capture")
             self.assertTrue(app.running())
         self.assertEqual(self.files(), [])

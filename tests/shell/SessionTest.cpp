@@ -17,6 +17,7 @@
 #include "sources/CAreaDlg.h"
 #include "sources/CAreaExecute.h"
 #include "tests/framework/WinTestHelpers.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/tools/Pump.h"
 #include "triggers/CImmediateExecute.h"
 
@@ -477,6 +478,77 @@ TEST_F(SessionTest, RequestsWhileAFailureIsReportedStartNothingAndAStopEndsTheSe
         EXPECT_EQ(m_journal, Then(Then(Then(Then({"how.Start"}, failed), written), failed), kEnd));
         for (HBITMAP image : m_images)
             EXPECT_EQ(GetObjectType(image), 0u);
+    }
+}
+
+namespace {
+
+std::vector<UINT> g_beeps;
+
+BOOL WINAPI NotedBeep(UINT type)
+{
+    g_beeps.push_back(type);
+    return TRUE;
+}
+
+} // namespace
+
+TEST_F(SessionTest, EachDroppedRequestIsAnsweredWithTheWarningSound)
+{
+    struct Case {
+        const char* when;
+        // Runs inside the first step's output, with the step under way.
+        std::function<void()> duringStep;
+        size_t dropped;
+    };
+    const Case cases[] = {
+        {"two requests met in a drain of the step",
+         [&] {
+             m_dlg.PostMessage(WM_CAPTURE_NOW);
+             m_dlg.PostMessage(WM_CAPTURE_NOW);
+             m_dlg.Container()->HideAndWait();
+         },
+         2},
+        {"a request while the step's failure box is up",
+         [&] {
+             m_dlg.PostMessage(WM_CAPTURE_NOW);
+             AfxMessageBox("The image could not be written.", MB_OK | MB_ICONSTOP);
+         },
+         1},
+        {"a request after a stop, while the step still runs",
+         [&] {
+             m_dlg.PostMessage(WM_STOP_SESSION);
+             m_dlg.PostMessage(WM_CAPTURE_NOW);
+             m_dlg.Container()->HideAndWait();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        m_journal.clear();
+        m_images.clear();
+        g_beeps.clear();
+        MessageBoxWatcher watcher;
+        ScopedImportPatch beep("user32.dll", "MessageBeep", reinterpret_cast<void*>(&NotedBeep));
+        m_dlg.StartSession(new ScriptedWhat(m_journal, CaptureSmallImage),
+                           new ScriptedHow(m_journal, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); }),
+                           new ScriptedTo(m_journal, m_images, OutOfMemory::Never, [&](size_t image) {
+                               if (image == 1)
+                                   c.duringStep();
+                           }));
+        ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+        kelvora_test::PumpFor(200);
+        EXPECT_EQ(m_images.size(), 1u);
+        EXPECT_EQ(g_beeps, std::vector<UINT>(c.dropped, MB_ICONWARNING));
+
+        // A request once the step is over takes its image without a sound.
+        if (m_dlg.SessionRunning()) {
+            m_dlg.PostMessage(WM_CAPTURE_NOW);
+            ASSERT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
+            m_dlg.PostMessage(WM_STOP_SESSION);
+        }
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(g_beeps.size(), c.dropped);
     }
 }
 
