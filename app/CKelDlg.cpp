@@ -319,12 +319,12 @@ LRESULT CKelDlg::OnShowRunning(WPARAM, LPARAM)
         // so the sources leave it out of their drawing again.
         m_container->m_hidden = FALSE;
         m_container->ShowOnTop();
-        return 1;
+        return kShowRunningAnswer;
     }
     if (IsIconic())
         ShowWindow(SW_RESTORE);
     SetForegroundWindow();
-    return 1;
+    return kShowRunningAnswer;
 }
 
 void CKelDlg::OnDestroy()

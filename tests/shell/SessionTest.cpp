@@ -334,7 +334,7 @@ TEST_F(SessionTest, SecondStartShowsTheHiddenWizardWhereItStoodWithoutActivating
     container->m_hidden = TRUE;
     container->ShowWindow(SW_HIDE);
 
-    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), kShowRunningAnswer);
     EXPECT_TRUE(container->IsWindowVisible());
     EXPECT_FALSE(container->m_hidden) << "shown, so no longer hidden for the sources";
     EXPECT_TRUE(container->GetExStyle() & WS_EX_TOPMOST);
@@ -352,7 +352,7 @@ TEST_F(SessionTest, SecondStartWithoutASessionFindsTheDialogAndBringsItBack)
     m_dlg.ShowWindow(SW_MINIMIZE);
     ASSERT_TRUE(m_dlg.IsIconic());
 
-    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), kShowRunningAnswer);
     EXPECT_FALSE(m_dlg.IsIconic());
     EXPECT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_EQ(GetForegroundWindow(), m_dlg.m_hWnd);
