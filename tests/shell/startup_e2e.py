@@ -1,10 +1,14 @@
 """kvor.exe's start-up where users meet it: a folder named outside the ANSI code page
 or longer than MAX_PATH, and a second start while the program already runs (also with
-another program's window carrying the running program's mark). Real kvor.exe and
-hook.dll under Wine, real keys and clicks from xdotool."""
+another program's window carrying the running program's mark, and during a selection
+that hid the wizard). Real kvor.exe and hook.dll under Wine, real keys and clicks from
+xdotool."""
 import os
 import shutil
 import subprocess
+import time
+
+from PIL import Image
 
 import kelvora
 from kelvora import AREA, BITMAP, WHOLE_SCREEN
@@ -19,6 +23,7 @@ WIZARD_CANCEL, WIZARD_HIDE = 1031, 1032  # buttons of the key trigger's wizard p
 MAX_PATH = 260
 # wintool's window that carries the running program's mark (wintool marked).
 MARKED_TITLE = "Kelvora harness marked window"
+AREA_PAGE_TEXT = "Please select the area you want to capture with the mouse."
 # The title of the copy that other_version() makes.
 OTHER_TITLE = "Kelvora 1.5"
 # The texts of two boxes' controls, in order: the icon, the button, the message (Wine's
@@ -66,6 +71,20 @@ def in_front(title):
     rows = kelvora.windows()
     at = next(i for i, w in enumerate(rows) if w.title == title)
     return rows[at].visible and not [w for w in rows[:at] if w.visible and overlap(w.rect, rows[at].rect)]
+
+
+def pattern_mismatches(pattern, image, limit=10):
+    """Pixels of image, copied from the screen from the pattern's top-left corner on, that
+    are not the pattern's: (x, y), got, expected."""
+    pixels = image.load()
+    bad = []
+    for y in range(min(image.height, pattern.h)):
+        for x in range(min(image.width, pattern.w)):
+            if pixels[x, y] != pattern.expected(x, y):
+                bad.append(((x, y), pixels[x, y], pattern.expected(x, y)))
+                if len(bad) >= limit:
+                    return bad
+    return bad
 
 
 def end(proc):
@@ -236,6 +255,56 @@ class SecondStart(kelvora.ScratchFolder):
                 self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
                 kelvora.click_control(WIZARD, WIZARD_CANCEL)
                 app.wait_session_back()
+
+    def test_second_start_during_a_selection_shows_the_wizard_after_its_capture(self):
+        shot = self.path("area.bmp")
+        registry = dict(kelvora.KEY_SESSION, lastWhatSelection=AREA, fixedPosition=0, fixedDimensions=0,
+                        lastToSelection=BITMAP, stopKeyRadio=STOP_AFTER_KEY, fileName=kelvora.winpath(shot),
+                        hide=1, mouse=0)
+        width, height = kelvora.screenshot().size
+        # The area dragged out: every corner of the screen under it, so no corner is left
+        # for the wizard and it hides. A pattern fills the area.
+        left, top, right, bottom = 5, 5, width - 6, height - 6
+        with kelvora.Kelvora(registry) as app:
+            app.click(CAPTURE)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
+            kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 5, "the main dialog hidden")
+            with kelvora.Pattern(left, top, right - left, bottom - top) as pattern:
+                kelvora.move_to(width // 2, height // 2)  # keys go to the Wine window under the pointer
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: AREA_PAGE_TEXT in [c.text for c in kelvora.children(WIZARD)], 10,
+                                   "the area page")
+                kelvora.move_to(left, top)
+                kelvora.xdo("mousedown", "1")
+                try:
+                    for x, y in ((width // 2, height // 2), (right - 10, bottom - 10)):
+                        kelvora.move_to(x, y)
+                    kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by the area")
+                    # Moves that come while the wizard hides are dropped: the last one after it.
+                    time.sleep(0.3)
+                    kelvora.move_to(right, bottom)
+                    time.sleep(0.3)
+                    returncode = self.second_start_ends(app)
+                    shown_during_selection = kelvora.find_window(WIZARD)[1]
+                finally:
+                    kelvora.xdo("mouseup", "1")
+                kelvora.wait_file(shot)
+                with Image.open(shot) as image:
+                    picture = image.convert("RGB")
+                # The area reaches at least the move before the last: over every corner.
+                self.assertTrue(right - left - 10 <= picture.width <= right - left, picture.size)
+                self.assertTrue(bottom - top - 10 <= picture.height <= bottom - top, picture.size)
+                self.assertEqual(pattern_mismatches(pattern, picture), [],
+                                 "the picture is not the screen's pattern: the wizard in it?")
+                self.assertEqual(returncode, 0)
+                self.assertFalse(shown_during_selection, "the wizard shown while the area was being selected")
+                kelvora.wait_until(lambda: kelvora.find_window(WIZARD)[1], 5, "the wizard shown after the capture")
+                self.assertTrue(in_front(WIZARD), "no window covers the wizard")
+                self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
+                kelvora.move_to(width // 2, height // 2)  # over the pattern, a Wine window
+                kelvora.press(kelvora.STOP_KEYS)
+                app.wait_session_back()
+            self.assertEqual(self.files(), ["area.bmp"])
 
     def test_second_start_brings_the_shown_dialog_to_the_front(self):
         # The second start finds the running program whatever its version, so whatever its title.
