@@ -3,6 +3,7 @@ or longer than MAX_PATH, and a second start while the program already runs (also
 another program's window carrying the running program's mark, and during a selection
 that hid the wizard). Real kvor.exe and hook.dll under Wine, real keys and clicks from
 xdotool."""
+import itertools
 import os
 import shutil
 import subprocess
@@ -277,10 +278,15 @@ class SecondStart(kelvora.ScratchFolder):
                 kelvora.move_to(left, top)
                 kelvora.xdo("mousedown", "1")
                 try:
-                    for x, y in ((width // 2, height // 2), (right - 10, bottom - 10)):
-                        kelvora.move_to(x, y)
-                    kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by the area")
-                    # Moves that come while the wizard hides are dropped: the last one after it.
+                    # Moves that come while the wizard moves or hides are dropped: moved on
+                    # until it has hidden, and the last move after that.
+                    near_corner = itertools.cycle(((right - 10, bottom - 10), (right - 9, bottom - 9)))
+
+                    def hidden_after_a_move():
+                        kelvora.move_to(*next(near_corner))
+                        return not kelvora.find_window(WIZARD)[1]
+
+                    kelvora.wait_until(hidden_after_a_move, 15, "the wizard hidden by the area")
                     time.sleep(0.3)
                     kelvora.move_to(right, bottom)
                     time.sleep(0.3)
