@@ -307,8 +307,8 @@ class SecondStart(kelvora.ScratchFolder):
                 kelvora.wait_until(lambda: kelvora.find_window(WIZARD)[1], 5, "the wizard shown after the capture")
                 self.assertTrue(in_front(WIZARD), "no window covers the wizard")
                 self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
-                kelvora.move_to(width // 2, height // 2)  # over the pattern, a Wine window
-                kelvora.press(kelvora.STOP_KEYS)
+                # The session's own Cancel ends it.
+                kelvora.click_control(WIZARD, WIZARD_CANCEL)
                 app.wait_session_back()
             self.assertEqual(self.files(), ["area.bmp"])
 
