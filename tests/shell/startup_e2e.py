@@ -307,6 +307,9 @@ class SecondStart(kelvora.ScratchFolder):
                 kelvora.wait_until(lambda: kelvora.find_window(WIZARD)[1], 5, "the wizard shown after the capture")
                 self.assertTrue(in_front(WIZARD), "no window covers the wizard")
                 self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
+                # The session's own Cancel ends it.
+                kelvora.click_control(WIZARD, WIZARD_CANCEL)
+                app.wait_session_back()
             self.assertEqual(self.files(), ["area.bmp"])
 
     def test_second_start_brings_the_shown_dialog_to_the_front(self):
