@@ -315,16 +315,31 @@ BOOL CKelDlg::OnHelpInfo(HELPINFO*)
 LRESULT CKelDlg::OnShowRunning(WPARAM, LPARAM)
 {
     if (m_container) {
+        if (m_stepUnderWay || m_whatExecute->SelectionUnderWay()) {
+            m_showPending = TRUE;
+            return kShowRunningAnswer;
+        }
         // Shown as the container shows itself, where it stands. It is no longer hidden,
         // so the sources leave it out of their drawing again.
         m_container->m_hidden = FALSE;
         m_container->ShowOnTop();
-        return 1;
+        return kShowRunningAnswer;
     }
     if (IsIconic())
         ShowWindow(SW_RESTORE);
     SetForegroundWindow();
-    return 1;
+    return kShowRunningAnswer;
+}
+
+void CKelDlg::PostPendingShow()
+{
+    // Posted: it is handled after what the step posted (an end-session, say), and a
+    // selection the step began makes it wait again. A session about to end posts it
+    // as it ends.
+    if (!m_showPending || m_stopPending)
+        return;
+    m_showPending = FALSE;
+    PostMessage(ShowRunningMessage());
 }
 
 void CKelDlg::OnDestroy()
@@ -354,6 +369,7 @@ CKelDlg::CaptureStep::CaptureStep(CKelDlg& dlg) : m_dlg(dlg), m_front(::GetForeg
 CKelDlg::CaptureStep::~CaptureStep()
 {
     m_dlg.m_stepUnderWay = FALSE;
+    m_dlg.PostPendingShow();
     if (m_front && m_front != m_dlg.m_hWnd && ::GetForegroundWindow() == m_dlg.m_hWnd && ::IsWindow(m_front))
         ::SetForegroundWindow(m_front);
 }
@@ -470,6 +486,8 @@ void CKelDlg::EndSession()
     m_howExecute = nullptr;
     m_toExecute = nullptr;
 
+    // A request that waited for a selection the end cut short brings this dialog in front.
+    PostPendingShow();
     what->End();
     how->End();
     to->Finish();

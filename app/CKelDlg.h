@@ -47,6 +47,8 @@ protected:
 
     // A second start of the program asks for the window the user should see: the
     // wizard during a session, shown again if it was hidden, else this dialog in front.
+    // While a capture step or a selection is under way the wizard, shown now, could be
+    // in the picture: the request is answered and carried out once that is over.
     LRESULT OnShowRunning(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
@@ -97,6 +99,8 @@ protected:
     // A capture step is under way: its source, its output, or a box that tells of
     // its failure.
     BOOL m_stepUnderWay = FALSE;
+    // A second start's request waits for the step or the selection under way to end.
+    BOOL m_showPending = FALSE;
 
 private:
     // Counts one session call; the outermost one to return hands a put-off
@@ -128,6 +132,9 @@ private:
         CKelDlg& m_dlg;
         HWND m_front;
     };
+
+    // Hands a request of a second start that waited back to the message queue.
+    void PostPendingShow();
 
     enum class HookNotice { ButtonDown, ButtonUp, Move };
     void RouteHookNotice(HookNotice notice, LPARAM lParam);

@@ -22,6 +22,8 @@ public:
     virtual CString Describe() = 0;
     // Releases what the source armed; called once at the end of the session.
     virtual void End() {}
+    // A selection with the mouse has begun and its capture is still to come.
+    virtual BOOL SelectionUnderWay() const { return FALSE; }
 
     CRegSettings* m_settings;
     BOOL m_captureMouse;

@@ -169,6 +169,12 @@ void CWizardContainerDlg::ComputeCorners()
 
 LRESULT CWizardContainerDlg::OnContainerHide(WPARAM, LPARAM)
 {
+    // A press that began on this window or its page gave it the mouse capture. Hidden,
+    // it no longer gets the release, which another window reports; shown again, it
+    // would take every click meant for its buttons.
+    const HWND held = ::GetCapture();
+    if (held && (held == m_hWnd || ::IsChild(m_hWnd, held)))
+        ::ReleaseCapture();
     ShowWindow(SW_HIDE);
     DrainQueue();
     m_busy = FALSE;

@@ -1,12 +1,15 @@
 #include "app/RunningProgram.h"
 
+#include <vector>
+
 namespace {
 
 const char kShowRunningName[] = "Trevalt.Kelvora.ShowRunning";
 const char kMainWindowMark[] = "Trevalt.Kelvora.MainWindow";
 
-// How long a second start waits for the running program's answer.
-const UINT kAnswerTimeoutMs = 5000;
+// How long a second start waits for each marked window's answer: a window of another
+// program may answer late or never.
+const UINT kAnswerTimeoutMs = 2000;
 
 BOOL CALLBACK FindMark(HWND window, LPARAM found)
 {
@@ -14,6 +17,13 @@ BOOL CALLBACK FindMark(HWND window, LPARAM found)
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
+}
+
+BOOL CALLBACK CollectMarks(HWND window, LPARAM found)
+{
+    if (GetPropA(window, kMainWindowMark) != nullptr)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
 }
 
 } // namespace
@@ -43,15 +53,21 @@ HWND FindMarkedMainWindow()
 
 bool ShowRunningProgram()
 {
-    const HWND running = FindMarkedMainWindow();
     const UINT message = ShowRunningMessage();
-    if (running == nullptr || message == 0)
+    if (message == 0)
         return false;
-    DWORD process = 0;
-    GetWindowThreadProcessId(running, &process);
-    // The user started this process, so it may hand the foreground on.
-    AllowSetForegroundWindow(process);
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(running, message, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0
-           && answer != 0;
+    std::vector<HWND> marked;
+    EnumWindows(CollectMarks, reinterpret_cast<LPARAM>(&marked));
+    for (HWND window : marked) {
+        DWORD process = 0;
+        if (GetWindowThreadProcessId(window, &process) == 0)
+            continue;
+        // The user started this process, so it may hand the foreground on.
+        AllowSetForegroundWindow(process);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window, message, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0
+            && static_cast<LRESULT>(answer) == kShowRunningAnswer)
+            return true;
+    }
+    return false;
 }

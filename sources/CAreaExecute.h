@@ -31,6 +31,7 @@ public:
     // Disarms the mouse hook while a selection is pending and removes a band
     // still on the screen.
     void End() override;
+    BOOL SelectionUnderWay() const override { return !m_idle; }
 
     // The hook's notices, points in screen pixels. Press and move may change *pt.
     void OnHookButtonDown(POINT* pt);

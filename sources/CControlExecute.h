@@ -26,6 +26,7 @@ public:
     // Disarms the mouse hook while a pick is under way and removes a frame still
     // on the screen.
     void End() override;
+    BOOL SelectionUnderWay() const override { return !m_idle; }
 
     // The hook's notices; the point is not used (the pointer is read instead).
     void OnHookButtonDown(POINT* pt);

@@ -1,7 +1,7 @@
 // The main dialog's session control with scripted executors: an end-session that
 // arrives while a session call is under way, a capture-now met during a step or while
 // a failure is reported, messages without a session, a click on "Capture" while a
-// session runs, and an output that runs out of memory.
+// session runs, a second start met inside a step, and an output that runs out of memory.
 #include <gtest/gtest.h>
 
 #include "app/CHowExecute.h"
@@ -335,7 +335,7 @@ TEST_F(SessionTest, SecondStartShowsTheHiddenWizardWhereItStoodWithoutActivating
     container->m_hidden = TRUE;
     container->ShowWindow(SW_HIDE);
 
-    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), kShowRunningAnswer);
     EXPECT_TRUE(container->IsWindowVisible());
     EXPECT_FALSE(container->m_hidden) << "shown, so no longer hidden for the sources";
     EXPECT_TRUE(container->GetExStyle() & WS_EX_TOPMOST);
@@ -347,13 +347,38 @@ TEST_F(SessionTest, SecondStartShowsTheHiddenWizardWhereItStoodWithoutActivating
     EXPECT_EQ(m_journal, (Journal{"how.Start"}));
 }
 
+TEST_F(SessionTest, SecondStartDuringAStepShowsTheWizardOnceTheStepIsOver)
+{
+    m_dlg.SetOptions(TRUE, FALSE);
+    BOOL answered = FALSE;
+    BOOL shownInStep = TRUE;
+    Start(
+        [&](CBitmap* target, CWizardContainerDlg* container) {
+            container->HideAndWait();
+            // A second start met in the step's drain, before the picture is taken.
+            answered = ShowRunningProgram();
+            shownInStep = container->IsWindowVisible();
+            return SmallImage(target);
+        },
+        [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+    EXPECT_TRUE(answered) << "the running program answered the second start";
+    EXPECT_FALSE(shownInStep) << "the wizard shown inside the step, so in its picture";
+    CWizardContainerDlg* container = m_dlg.Container();
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(kelvora_test::PumpUntil([&] { return container->IsWindowVisible() != FALSE; }))
+        << "the wizard shown once the step is over";
+    EXPECT_TRUE(container->GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_FALSE(m_dlg.IsWindowVisible()) << "the dialog stays hidden for the session";
+}
+
 TEST_F(SessionTest, SecondStartWithoutASessionFindsTheDialogAndBringsItBack)
 {
     EXPECT_EQ(FindMarkedMainWindow(), m_dlg.m_hWnd);
     m_dlg.ShowWindow(SW_MINIMIZE);
     ASSERT_TRUE(m_dlg.IsIconic());
 
-    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), 1);
+    EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), kShowRunningAnswer);
     EXPECT_FALSE(m_dlg.IsIconic());
     EXPECT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_EQ(GetForegroundWindow(), m_dlg.m_hWnd);

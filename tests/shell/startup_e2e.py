@@ -1,9 +1,15 @@
 """kvor.exe's start-up where users meet it: a folder named outside the ANSI code page
-or longer than MAX_PATH, and a second start while the program already runs. Real
-kvor.exe and hook.dll under Wine, real keys and clicks from xdotool."""
+or longer than MAX_PATH, and a second start while the program already runs (also with
+another program's window carrying the running program's mark, and during a selection
+that hid the wizard). Real kvor.exe and hook.dll under Wine, real keys and clicks from
+xdotool."""
+import itertools
 import os
 import shutil
 import subprocess
+import time
+
+from PIL import Image
 
 import kelvora
 from kelvora import AREA, BITMAP, WHOLE_SCREEN
@@ -16,6 +22,9 @@ STEPS = (1023, 1024, 1025)  # the placeholders of the step pictures
 AREA_WIDTH = 1012  # an edit of the area page
 WIZARD_CANCEL, WIZARD_HIDE = 1031, 1032  # buttons of the key trigger's wizard page
 MAX_PATH = 260
+# wintool's window that carries the running program's mark (wintool marked).
+MARKED_TITLE = "Kelvora harness marked window"
+AREA_PAGE_TEXT = "Please select the area you want to capture with the mouse."
 # The title of the copy that other_version() makes.
 OTHER_TITLE = "Kelvora 1.5"
 # The texts of two boxes' controls, in order: the icon, the button, the message (Wine's
@@ -63,6 +72,20 @@ def in_front(title):
     rows = kelvora.windows()
     at = next(i for i, w in enumerate(rows) if w.title == title)
     return rows[at].visible and not [w for w in rows[:at] if w.visible and overlap(w.rect, rows[at].rect)]
+
+
+def pattern_mismatches(pattern, image, limit=10):
+    """Pixels of image, copied from the screen from the pattern's top-left corner on, that
+    are not the pattern's: (x, y), got, expected."""
+    pixels = image.load()
+    bad = []
+    for y in range(min(image.height, pattern.h)):
+        for x in range(min(image.width, pattern.w)):
+            if pixels[x, y] != pattern.expected(x, y):
+                bad.append(((x, y), pixels[x, y], pattern.expected(x, y)))
+                if len(bad) >= limit:
+                    return bad
+    return bad
 
 
 def end(proc):
@@ -172,24 +195,36 @@ class SecondStart(kelvora.ScratchFolder):
             self.assertEqual(second.returncode, 0)
             self.assertEqual(dialogs, 1, "the second start showed no dialog")
 
+    def hidden_session(self):
+        """A key session of the whole screen with the main dialog hidden."""
+        return dict(kelvora.KEY_SESSION, lastWhatSelection=WHOLE_SCREEN, lastToSelection=BITMAP,
+                    stopKeyRadio=STOP_AFTER_KEY, fileName=kelvora.winpath(self.path("base.bmp")), hide=1)
+
+    def hide_the_wizard(self, app):
+        """Starts the session and hides its wizard with the Hide button; where it stood."""
+        app.click(CAPTURE)
+        kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
+        kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 5, "the main dialog hidden")
+        _, _, where = kelvora.find_window(WIZARD)
+        kelvora.click_control(WIZARD, WIZARD_HIDE)
+        kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by its Hide button")
+        return where
+
+    def second_start_ends(self, app):
+        """Starts kvor.exe again and waits for it to end by itself; its exit code."""
+        second = start_second(app)
+        try:
+            kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
+        finally:
+            end(second)
+        return second.returncode
+
     def test_second_start_during_a_hidden_session_shows_the_wizard(self):
-        registry = dict(kelvora.KEY_SESSION, lastWhatSelection=WHOLE_SCREEN, lastToSelection=BITMAP,
-                        stopKeyRadio=STOP_AFTER_KEY, fileName=kelvora.winpath(self.path("base.bmp")), hide=1)
-        with kelvora.Kelvora(registry) as app:
-            app.click(CAPTURE)
-            kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
-            kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 5, "the main dialog hidden")
-            _, _, where = kelvora.find_window(WIZARD)
-            kelvora.click_control(WIZARD, WIZARD_HIDE)
-            kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by its Hide button")
+        with kelvora.Kelvora(self.hidden_session()) as app:
+            where = self.hide_the_wizard(app)
             # Another always-on-top window where the wizard stood.
             with kelvora.Pattern(where[0], where[1], 200, 100):
-                second = start_second(app)
-                try:
-                    kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
-                finally:
-                    end(second)
-                self.assertEqual(second.returncode, 0)
+                self.assertEqual(self.second_start_ends(app), 0)
                 _, visible, rect = kelvora.find_window(WIZARD)
                 self.assertTrue(visible, "the wizard shown again")
                 self.assertEqual(rect, where, "the wizard where it stood")
@@ -199,6 +234,83 @@ class SecondStart(kelvora.ScratchFolder):
                 kelvora.click_control(WIZARD, WIZARD_CANCEL)
                 app.wait_session_back()
             self.assertEqual(self.files(), [])
+
+    def test_second_start_passes_over_another_programs_marked_window(self):
+        # Windows of another program that carry the running program's mark and stand before
+        # it in the Z order: one that answers the show request as any window does (0), one
+        # that answers it as if it had shown something (1), and one that answers nothing.
+        for answer in ("0", "1", "hung"):
+            with self.subTest(answer=answer), kelvora.Kelvora(self.hidden_session()) as app:
+                where = self.hide_the_wizard(app)
+                stranger = kelvora.start_wintool("marked", answer, 60)
+                try:
+                    order = [w.title for w in kelvora.windows()]
+                    self.assertLess(order.index(MARKED_TITLE), order.index(TITLE), "the stranger is met first")
+                    self.assertEqual(self.second_start_ends(app), 0)
+                    _, visible, rect = kelvora.find_window(WIZARD)
+                finally:
+                    stranger.stdout.close()
+                    end(stranger)  # the hung one takes no WM_CLOSE
+                self.assertTrue(visible, "the hidden wizard shown again")
+                self.assertEqual(rect, where, "the wizard where it stood")
+                self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
+                kelvora.click_control(WIZARD, WIZARD_CANCEL)
+                app.wait_session_back()
+
+    def test_second_start_during_a_selection_shows_the_wizard_after_its_capture(self):
+        shot = self.path("area.bmp")
+        registry = dict(kelvora.KEY_SESSION, lastWhatSelection=AREA, fixedPosition=0, fixedDimensions=0,
+                        lastToSelection=BITMAP, stopKeyRadio=STOP_AFTER_KEY, fileName=kelvora.winpath(shot),
+                        hide=1, mouse=0)
+        width, height = kelvora.screenshot().size
+        # The area dragged out: every corner of the screen under it, so no corner is left
+        # for the wizard and it hides. A pattern fills the area.
+        left, top, right, bottom = 5, 5, width - 6, height - 6
+        with kelvora.Kelvora(registry) as app:
+            app.click(CAPTURE)
+            kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
+            kelvora.wait_until(lambda: not kelvora.find_window(TITLE)[1], 5, "the main dialog hidden")
+            with kelvora.Pattern(left, top, right - left, bottom - top) as pattern:
+                kelvora.move_to(width // 2, height // 2)  # keys go to the Wine window under the pointer
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: AREA_PAGE_TEXT in [c.text for c in kelvora.children(WIZARD)], 10,
+                                   "the area page")
+                kelvora.move_to(left, top)
+                kelvora.xdo("mousedown", "1")
+                try:
+                    # Moves that come while the wizard moves or hides are dropped: moved on
+                    # until it has hidden, and the last move after that.
+                    near_corner = itertools.cycle(((right - 10, bottom - 10), (right - 9, bottom - 9)))
+
+                    def hidden_after_a_move():
+                        kelvora.move_to(*next(near_corner))
+                        return not kelvora.find_window(WIZARD)[1]
+
+                    kelvora.wait_until(hidden_after_a_move, 15, "the wizard hidden by the area")
+                    time.sleep(0.3)
+                    kelvora.move_to(right, bottom)
+                    time.sleep(0.3)
+                    returncode = self.second_start_ends(app)
+                    shown_during_selection = kelvora.find_window(WIZARD)[1]
+                finally:
+                    kelvora.xdo("mouseup", "1")
+                kelvora.wait_file(shot)
+                with Image.open(shot) as image:
+                    picture = image.convert("RGB")
+                # The area reaches at least the move before the last: over every corner.
+                self.assertTrue(right - left - 10 <= picture.width <= right - left, picture.size)
+                self.assertTrue(bottom - top - 10 <= picture.height <= bottom - top, picture.size)
+                self.assertEqual(pattern_mismatches(pattern, picture), [],
+                                 "the picture is not the screen's pattern: the wizard in it?")
+                self.assertEqual(returncode, 0)
+                self.assertFalse(shown_during_selection, "the wizard shown while the area was being selected")
+                kelvora.wait_until(lambda: kelvora.find_window(WIZARD)[1], 5, "the wizard shown after the capture")
+                self.assertTrue(in_front(WIZARD), "no window covers the wizard")
+                self.assertFalse(kelvora.find_window(TITLE)[1], "the main dialog stays hidden during the session")
+                # The session's own Cancel ends it.
+                kelvora.click_control(WIZARD, WIZARD_CANCEL)
+                app.wait_session_back()
+            self.assertEqual(self.files(), ["area.bmp"])
 
     def test_second_start_brings_the_shown_dialog_to_the_front(self):
         # The second start finds the running program whatever its version, so whatever its title.

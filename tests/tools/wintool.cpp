@@ -27,6 +27,11 @@
 //   wintool form [SECONDS]                a small window with a button (1001, counts its clicks
 //                                         in its text), an edit (1002), a drop-down list (1003:
 //                                         alpha beta gamma delta) and a check box (1004)
+//   wintool marked ANSWER|hung [SECONDS]  a hidden top-level window "Kelvora harness marked window"
+//                                         that carries the running program's window property, as
+//                                         another program's window may: it answers the program's
+//                                         show request with the number ANSWER, or (hung) its thread
+//                                         takes no message at all
 //   wintool close TITLE                   posts WM_CLOSE to the top-level window TITLE
 //   wintool regget KEY VALUE              HKCU KEY: "dword N" or "sz TEXT"; exit 2 if missing
 //   wintool regset KEY VALUE dword|sz DATA
@@ -511,6 +516,44 @@ int Form(int seconds)
     return RunUntilClosed(wnd, seconds);
 }
 
+UINT g_showRequest = 0;
+
+LRESULT CALLBACK MarkedProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == g_showRequest && g_showRequest != 0)
+        return GetWindowLongPtrA(wnd, GWLP_USERDATA);
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+// The names are the running program's own, written out here as another program would.
+int Marked(const char* answer, int seconds)
+{
+    const bool hung = std::strcmp(answer, "hung") == 0;
+    g_showRequest = RegisterWindowMessageA("Trevalt.Kelvora.ShowRunning");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = MarkedProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KelvoraHarnessMarked";
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowExA(0, wc.lpszClassName, "Kelvora harness marked window", WS_OVERLAPPED, 0, 0, 100, 100,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    if (!wnd || g_showRequest == 0)
+        return kFailed;
+    SetWindowLongPtrA(wnd, GWLP_USERDATA, hung ? 0 : static_cast<LONG_PTR>(std::strtoll(answer, nullptr, 0)));
+    SetPropA(wnd, "Trevalt.Kelvora.MainWindow", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(1)));
+    std::printf("0x%lx\n", HandleWord(wnd));
+    std::fflush(stdout);
+    if (hung) {
+        Sleep(static_cast<DWORD>(seconds) * 1000);
+        return 0;
+    }
+    return RunUntilClosed(wnd, seconds);
+}
+
 int RegGet(const char* key, const char* value)
 {
     HKEY hk;
@@ -666,6 +709,8 @@ int main(int argc, char** argv)
                        arg(6) ? std::atoi(arg(6)) : 60);
     if (cmd == "form")
         return Form(arg(2) ? std::atoi(arg(2)) : 60);
+    if (cmd == "marked" && arg(2))
+        return Marked(arg(2), arg(3) ? std::atoi(arg(3)) : 60);
     if (cmd == "close" && arg(2)) {
         HWND wnd = FindTop(arg(2));
         return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;
