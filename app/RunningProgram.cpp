@@ -11,19 +11,19 @@ const char kMainWindowMark[] = "Trevalt.Kelvora.MainWindow";
 // program may answer late or never.
 const UINT kAnswerTimeoutMs = 2000;
 
-BOOL CALLBACK FindMark(HWND window, LPARAM found)
-{
-    if (GetPropA(window, kMainWindowMark) == nullptr)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
 BOOL CALLBACK CollectMarks(HWND window, LPARAM found)
 {
     if (GetPropA(window, kMainWindowMark) != nullptr)
         reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
     return TRUE;
+}
+
+// Every window on this desktop that carries the mark, front to back.
+std::vector<HWND> MarkedWindows()
+{
+    std::vector<HWND> marked;
+    EnumWindows(CollectMarks, reinterpret_cast<LPARAM>(&marked));
+    return marked;
 }
 
 } // namespace
@@ -46,9 +46,8 @@ void UnmarkMainWindow(HWND window)
 
 HWND FindMarkedMainWindow()
 {
-    HWND found = nullptr;
-    EnumWindows(FindMark, reinterpret_cast<LPARAM>(&found));
-    return found;
+    const std::vector<HWND> marked = MarkedWindows();
+    return marked.empty() ? nullptr : marked.front();
 }
 
 bool ShowRunningProgram()
@@ -56,9 +55,7 @@ bool ShowRunningProgram()
     const UINT message = ShowRunningMessage();
     if (message == 0)
         return false;
-    std::vector<HWND> marked;
-    EnumWindows(CollectMarks, reinterpret_cast<LPARAM>(&marked));
-    for (HWND window : marked) {
+    for (HWND window : MarkedWindows()) {
         DWORD process = 0;
         if (GetWindowThreadProcessId(window, &process) == 0)
             continue;
