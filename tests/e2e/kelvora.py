@@ -86,6 +86,9 @@ Module functions
     HeldFile(path)                      context manager: another program (outtool holdfile) holds the
                                         existing file open with no sharing, as an image viewer may;
                                         .release() lets it go before the block ends
+    FileScanner(folder, hold_ms=100)    context manager: another program (outtool scanner) that opens
+                                        each new file of folder for hold_ms, sharing reading only, as
+                                        virus scanners do; .held() ends it and lists the files it held
     KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
                                         .rect, .lines(), .has(event), .wait_for(event, what),
                                         .bring_to_front(move_first), .used_before(), .stop();
@@ -141,6 +144,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -785,16 +789,25 @@ def _end(proc, title):
         proc.wait(5)
 
 
-class HeldFile:
-    """outtool.exe holding the existing file `path` open with no sharing until .release()."""
+class _LastingOuttool:
+    """An outtool.exe command that lasts until .release() closes its stdin; started once
+    it printed its first line, `ready`. .lines() (which ends it) gives what it printed
+    after that line."""
 
-    def __init__(self, path):
-        self.proc = subprocess.Popen([WINE, bin_path("outtool.exe"), "holdfile", _winpath(path)],
+    def __init__(self, ready, *args):
+        self.proc = subprocess.Popen([WINE, bin_path("outtool.exe"), *map(str, args)],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self._reader = None
         line = self.proc.stdout.readline().strip()
-        if line != "held":
+        if line != ready:
             self.release()
-            raise AssertionError(f"outtool holdfile {path}: {line!r} instead of 'held'")
+            raise AssertionError(f"outtool {' '.join(map(str, args))}: {line!r} instead of {ready!r}")
+        # Read as it comes: a Wine process started on the way may hold the pipe open
+        # past the tool's end (see run_tool).
+        self._lines = []
+        self._reader = threading.Thread(target=lambda: self._lines.extend(map(str.strip, self.proc.stdout)),
+                                        daemon=True)
+        self._reader.start()
 
     def __enter__(self):
         return self
@@ -807,7 +820,33 @@ class HeldFile:
             return
         self.proc.stdin.close()
         self.proc.wait(10)
-        self.proc.stdout.close()
+        if self._reader:
+            self._reader.join(5)
+        if not (self._reader and self._reader.is_alive()):
+            self.proc.stdout.close()
+
+    def lines(self):
+        self.release()
+        return list(self._lines)
+
+
+class HeldFile(_LastingOuttool):
+    """outtool.exe holding the existing file `path` open with no sharing until .release()."""
+
+    def __init__(self, path):
+        super().__init__("held", "holdfile", _winpath(path))
+
+
+class FileScanner(_LastingOuttool):
+    """outtool.exe looking at each new file of `folder` as virus scanners and sync clients
+    do: it opens the file for reading the moment it can, sharing reading only, and holds
+    it for hold_ms. .held() (which ends it) lists the names of the files it held."""
+
+    def __init__(self, folder, hold_ms=100):
+        super().__init__("watching", "scanner", _winpath(folder), hold_ms)
+
+    def held(self):
+        return [line[len("held "):] for line in self.lines() if line.startswith("held ")]
 
 
 class Bells:

@@ -10,6 +10,11 @@
 //                                   closes; prints "reading" once it first held it
 //   outtool holdfile PATH           opens the existing file PATH with no sharing, prints "held",
 //                                   keeps it open until its stdin closes
+//   outtool scanner FOLDER HOLD_MS  looks at each new file of FOLDER as virus scanners and sync
+//                                   clients do: opens it for reading, sharing reading only, as
+//                                   soon as it can, and keeps it open HOLD_MS; prints "watching"
+//                                   once it knows the files there already, then "held NAME" for
+//                                   each file it held; until its stdin closes
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
@@ -23,7 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -164,6 +171,66 @@ int HoldFile(const char* path)
     return 0;
 }
 
+// The files of folder, each by name and by what tells it apart for a scanner: another
+// file put at a name it saw (a newer write time) is new again.
+std::map<std::string, std::string> FilesOf(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        files[found.cFileName] = std::string(found.cFileName) + "|" +
+                                 std::to_string(found.ftLastWriteTime.dwHighDateTime) + "." +
+                                 std::to_string(found.ftLastWriteTime.dwLowDateTime);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+// Opens path for reading, sharing reading only, the moment its writer lets it go (as
+// a scanner that looks at each file when it is closed): tried again at once while the
+// writer keeps it to itself. INVALID_HANDLE_VALUE when it is gone.
+HANDLE OpenOnceLetGo(const std::string& path)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            GetTickCount() - start > 10000)
+            return file;
+    }
+}
+
+int Scan(const std::string& folder, DWORD holdMs)
+{
+    StdinEnd stdinEnd;
+    HANDLE change = FindFirstChangeNotificationA(
+        folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
+    if (change == INVALID_HANDLE_VALUE) return kFailed;
+    std::set<std::string> seen;
+    for (const auto& file : FilesOf(folder)) seen.insert(file.second);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    while (!stdinEnd.Wait(0)) {
+        if (WaitForSingleObject(change, 5) == WAIT_OBJECT_0) FindNextChangeNotification(change);
+        for (const auto& file : FilesOf(folder)) {
+            if (seen.count(file.second)) continue;
+            HANDLE held = OpenOnceLetGo(folder + "\\" + file.first);
+            if (held == INVALID_HANDLE_VALUE) continue;
+            seen.insert(file.second);
+            std::printf("held %s\n", file.first.c_str());
+            std::fflush(stdout);
+            Sleep(holdMs);
+            CloseHandle(held);
+        }
+    }
+    FindCloseChangeNotification(change);
+    return 0;
+}
+
 int Post(const char* title, UINT message)
 {
     HWND target = FindWindowA(nullptr, title);
@@ -208,6 +275,7 @@ int main(int argc, char** argv)
     if (cmd == "reader" && argc > 3)
         return Read(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
     if (cmd == "holdfile" && argc > 2) return HoldFile(argv[2]);
+    if (cmd == "scanner" && argc > 3) return Scan(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
     if (cmd == "errortext" && argc > 2) return ErrorText(std::strtoul(argv[2], nullptr, 0));
