@@ -3,6 +3,7 @@
 #include "app/BitmapMath.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -107,19 +108,20 @@ public:
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
-    bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
-    bool WriteAll(const void* data, DWORD bytes) const
-    {
-        DWORD written = 0;
-        if (!WriteFile(m_file, data, bytes, &written, nullptr)) return false;
-        // A write cut short without an error is a disk that filled up.
-        if (written != bytes) SetLastError(ERROR_DISK_FULL);
-        return written == bytes;
-    }
+    HANDLE Handle() const { return m_file; }
 
 private:
     HANDLE m_file;
 };
+
+bool WriteAll(HANDLE file, const void* data, DWORD bytes)
+{
+    DWORD written = 0;
+    if (!WriteFile(file, data, bytes, &written, nullptr)) return false;
+    // A write cut short without an error is a disk that filled up.
+    if (written != bytes) SetLastError(ERROR_DISK_FULL);
+    return written == bytes;
+}
 
 HBITMAP BitmapHandle(CBitmap* bitmap)
 {
@@ -238,7 +240,11 @@ CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor)
     return target;
 }
 
-int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
+namespace {
+
+// WriteBitmapFile, with writeDib writing the DIB's file.
+template <typename WriteDibTo>
+int WriteBitmapThrough(CBitmap* bitmap, CPalette* palette, WriteDibTo writeDib)
 {
     int displayDepth;
     {
@@ -249,11 +255,23 @@ int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
     HGLOBAL dib = ConvertBitmapToDib(bitmap, FileDepthForDisplay(displayDepth), BI_RGB, palette);
     // No image data: no file is touched, and the caller learns that none was written.
     if (!dib) return 1;
-    const WORD code = WriteDibFile(dib, path);
+    const WORD code = writeDib(dib);
     const DWORD error = GetLastError();
     FreeDib(dib);
     SetLastError(error);
     return code != kDibFileWritten ? 1 : 0;
+}
+
+} // namespace
+
+int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path)
+{
+    return WriteBitmapThrough(bitmap, palette, [&](HGLOBAL dib) { return WriteDibFile(dib, path); });
+}
+
+int WriteBitmapFileTo(CBitmap* bitmap, CPalette* palette, HANDLE file)
+{
+    return WriteBitmapThrough(bitmap, palette, [file](HGLOBAL dib) { return WriteDibFileTo(dib, file); });
 }
 
 HGLOBAL ConvertBitmapToDib(CBitmap* bitmap, WORD bitCount, DWORD compression, CPalette* palette)
@@ -323,7 +341,12 @@ BOOL FreeDib(HGLOBAL dib)
     return TRUE;
 }
 
-WORD WriteDibFile(HGLOBAL dib, CString path)
+namespace {
+
+// Writes dib as a .bmp file into the file that openFile() gives (INVALID_HANDLE_VALUE
+// when it cannot), asked for only once the DIB is found readable.
+template <typename OpenFile>
+WORD WriteDib(HGLOBAL dib, OpenFile openFile)
 {
     if (!dib) return kDibFileNoDib;
     GlobalLockScope lock(dib);
@@ -340,12 +363,28 @@ WORD WriteDibFile(HGLOBAL dib, CString path)
     // A header that claims more rows than the block holds would be read past its end.
     if (GlobalSize(dib) < dibBytes) return kDibFileUnreadable;
 
-    NewFile file(path);
-    if (!file.IsOpen()) return kDibFileWriteFailed;
+    const HANDLE file = openFile();
+    if (file == INVALID_HANDLE_VALUE) return kDibFileWriteFailed;
     const BITMAPFILEHEADER fileHeader = BmpFileHeaderFor(*info, imageBytes);
-    if (!file.WriteAll(&fileHeader, sizeof fileHeader)) return kDibFileWriteFailed;
-    if (!file.WriteAll(info, dibBytes)) return kDibFileWriteFailed;
+    if (!WriteAll(file, &fileHeader, sizeof fileHeader)) return kDibFileWriteFailed;
+    if (!WriteAll(file, info, dibBytes)) return kDibFileWriteFailed;
     return kDibFileWritten;
+}
+
+} // namespace
+
+WORD WriteDibFile(HGLOBAL dib, CString path)
+{
+    std::unique_ptr<NewFile> file;
+    return WriteDib(dib, [&] {
+        file = std::make_unique<NewFile>(path);
+        return file->Handle();
+    });
+}
+
+WORD WriteDibFileTo(HGLOBAL dib, HANDLE file)
+{
+    return WriteDib(dib, [file] { return file; });
 }
 
 CPalette* CreateSystemPalette(CPalette* palette)

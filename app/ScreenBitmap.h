@@ -18,6 +18,8 @@ CBitmap* CaptureScreenRect(RECT rect, CBitmap* target, BOOL withCursor);
 // it was not (the system's reason, if there is one, then in GetLastError): when the
 // file could not be written, or no DIB could be made (no file is touched then).
 int WriteBitmapFile(CBitmap* bitmap, CPalette* palette, CString path);
+// The same into an open file, at its position; the handle stays open.
+int WriteBitmapFileTo(CBitmap* bitmap, CPalette* palette, HANDLE file);
 
 // A packed DIB of bitmap in the asked depth and compression (see AcceptDibFormat),
 // read through palette when one is given; null on refusal or failure.
@@ -42,6 +44,8 @@ enum : WORD {
 // cannot be read touches no file; a write that fails once the file is begun leaves it
 // cut off, so a file the user has is written through FileWriter (a temporary name).
 WORD WriteDibFile(HGLOBAL dib, CString path);
+// The same into an open file, at its position; the handle stays open.
+WORD WriteDibFileTo(HGLOBAL dib, HANDLE file);
 
 // Fills palette (holding none) from the display's system palette. Displays deeper
 // than 8 bits have none: palette then stays empty. Null without a screen context

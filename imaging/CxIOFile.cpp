@@ -1,6 +1,8 @@
 #include "imaging/CxIOFile.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -20,6 +22,31 @@ bool CxIOFile::Open(const char* fileName, const char* mode)
     m_writeFailed = false;
     return m_stream != nullptr;
 }
+
+#ifdef _WIN32
+bool CxIOFile::Open(HANDLE file)
+{
+    Close();
+    m_fileName.clear();
+    m_writeFailed = false;
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return false;
+    // From here on the descriptor, and then the stream, owns the copy.
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(copy);
+        return false;
+    }
+    m_stream = _fdopen(descriptor, "wb");
+    if (!m_stream) {
+        _close(descriptor);
+        return false;
+    }
+    m_ownsStream = true;
+    return true;
+}
+#endif
 
 bool CxIOFile::Close()
 {

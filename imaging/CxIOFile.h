@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 // A CxFile over a C stream. A stream handed in stays open: it belongs to the
 // caller. A stream opened here is closed by Close or the destructor.
 class CxIOFile : public CxFile {
@@ -13,6 +17,11 @@ public:
     ~CxIOFile() override;
 
     bool Open(const char* fileName, const char* mode);
+#ifdef _WIN32
+    // Writes through an open file handle, which stays the caller's and stays open: the
+    // stream is opened here on a copy of it, closed by Close or the destructor.
+    bool Open(HANDLE file);
+#endif
     // Closes a stream opened here; false when buffered bytes could not be written, or
     // when a write failed before: the reason of the first failed write (the system's
     // last error on Windows) then stays, whatever closing the cut-off file says.

@@ -121,15 +121,32 @@ bool CxImage::Save(const char* fileName, uint32_t imageType)
         SetLastError("cannot open the file");
         return false;
     }
-    const bool encoded = Encode(file, imageType);
-    const bool closed = file.Close();
-    if (encoded && closed)
+    if (EncodeAndClose(file, imageType))
         return true;
-    if (encoded)
-        SetLastError("the file could not be written");
     // What was written of it is of no use to anybody.
     file.Discard();
     return false;
+}
+
+#ifdef _WIN32
+bool CxImage::SaveTo(HANDLE file, uint32_t imageType)
+{
+    CxIOFile stream;
+    if (!stream.Open(file)) {
+        SetLastError("cannot open the file");
+        return false;
+    }
+    return EncodeAndClose(stream, imageType);
+}
+#endif
+
+bool CxImage::EncodeAndClose(CxIOFile& file, uint32_t imageType)
+{
+    const bool encoded = Encode(file, imageType);
+    const bool closed = file.Close();
+    if (encoded && !closed)
+        SetLastError("the file could not be written");
+    return encoded && closed;
 }
 
 bool CxImage::Encode(CxFile& file, uint32_t imageType)

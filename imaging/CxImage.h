@@ -9,6 +9,7 @@
 #endif
 
 class CxFile;
+class CxIOFile;
 
 // Image type numbers: the type given to Save decides the file's format.
 enum CxImageFormat : uint32_t {
@@ -91,6 +92,11 @@ public:
     // a file that was opened is then deleted, so no cut-off file is left. An empty
     // image is refused before any file is touched.
     bool Save(const char* fileName, uint32_t imageType);
+#ifdef _WIN32
+    // Writes the image in that format through an open file handle, which stays open;
+    // false, with what was written left in the file, as Save.
+    bool SaveTo(HANDLE file, uint32_t imageType);
+#endif
     bool Encode(CxFile& file, uint32_t imageType);
     const char* GetLastError() const { return m_lastError.c_str(); }
 
@@ -98,6 +104,9 @@ protected:
     void SetLastError(const std::string& text) { m_lastError = text; }
 
 private:
+    // Encodes the image into file and closes it; false when either fails.
+    bool EncodeAndClose(CxIOFile& file, uint32_t imageType);
+
     uint32_t m_type;
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -94,9 +94,9 @@ bool CAnimatedGifExecute::WriteAnimation()
     frames.reserve(m_frames.size());
     for (const auto& frame : m_frames)
         frames.push_back(frame.get());
-    return WriteReplacing(static_cast<LPCSTR>(m_fullName), [&](const std::string& temporaryName) {
+    return WriteReplacing(static_cast<LPCSTR>(m_fullName), [&](HANDLE target) {
         CxIOFile file;
-        if (!file.Open(temporaryName.c_str(), "w+b"))
+        if (!file.Open(target))
             return false;
         CxImageGIF writer;
         const bool encoded = writer.Encode(&file, frames.data(), m_frameCount, false);

@@ -15,7 +15,7 @@ int CBitmapExecute::Output(CBitmap* image)
     CreateSystemPalette(&palette);
     const bool written =
         WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
-                       [&](const CString& target) { return WriteBitmapFile(image, &palette, target) == 0; });
+                       [&](HANDLE file) { return WriteBitmapFileTo(image, &palette, file) == 0; });
     palette.DeleteObject();
     return written ? 0 : 1;
 }

@@ -21,7 +21,7 @@ int CGifExecute::Output(CBitmap* image)
         GlobalFree(dib);
     // An image that could not be converted is not saved: Save refuses it and touches no file.
     const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
-                                        [&](const CString& target) { return kitImage.Save(target, CxFormatGif); });
+                                        [&](HANDLE file) { return kitImage.SaveTo(file, CxFormatGif); });
     palette.DeleteObject();
     return written ? 1 : 0;
 }

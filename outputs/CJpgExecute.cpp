@@ -15,6 +15,6 @@ int CJpgExecute::Output(CBitmap* image)
     CxImage kitImage(CxFormatBmp);
     kitImage.CreateFromHBITMAP(image ? static_cast<HBITMAP>(*image) : nullptr);
     const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
-                                        [&](const CString& target) { return kitImage.Save(target, CxFormatJpg); });
+                                        [&](HANDLE file) { return kitImage.SaveTo(file, CxFormatJpg); });
     return written ? 1 : 0;
 }

@@ -15,6 +15,6 @@ int CPngExecute::Output(CBitmap* image)
     CxImage kitImage(CxFormatBmp);
     kitImage.CreateFromHBITMAP(image ? static_cast<HBITMAP>(*image) : nullptr);
     const bool written = WriteNextImage(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile,
-                                        [&](const CString& target) { return kitImage.Save(target, CxFormatPng); });
+                                        [&](HANDLE file) { return kitImage.SaveTo(file, CxFormatPng); });
     return written ? 1 : 0;
 }

@@ -28,12 +28,37 @@ bool NameExistsError(DWORD error)
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
+// How the system refuses a file that another program has open.
+bool HeldError(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+// Virus scanners, sync clients and indexers open each new file for a moment: a file
+// they hold is tried again for about a second before it counts as a failure.
+constexpr DWORD kHeldRetryMs = 1000;
+constexpr DWORD kHeldRetryWaitMs = 50;
+
+// Tries attempt (a system call that sets the last error when it fails) until it works,
+// fails for another reason than a held file, or the time is up.
+template <typename Attempt>
+bool RetryWhileHeld(Attempt attempt)
+{
+    const DWORD start = GetTickCount();
+    while (!attempt()) {
+        if (!HeldError(GetLastError()) || GetTickCount() - start >= kHeldRetryMs) return false;
+        Sleep(kHeldRetryWaitMs);
+    }
+    return true;
+}
+
 // A file being written under a temporary name beside its target; removed again unless
 // it was put in place.
 class TemporaryFile {
 public:
     // Created here (never an existing file), so that the system's reason is the
-    // folder's own when it cannot be: "Path not found." for a missing folder.
+    // folder's own when it cannot be: "Path not found." for a missing folder. It stays
+    // open, shared with nobody, until it is complete.
     explicit TemporaryFile(const std::string& target)
     {
         static LONG counter = 0;
@@ -42,10 +67,8 @@ public:
             std::snprintf(leaf, sizeof leaf, "~kvr%lx-%lx.tmp", GetCurrentProcessId(),
                           static_cast<unsigned long>(InterlockedIncrement(&counter)));
             const std::string name = FolderPrefix(target) + leaf;
-            HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                CloseHandle(file);
+            m_file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (m_file != INVALID_HANDLE_VALUE) {
                 m_name = name;
                 return;
             }
@@ -56,27 +79,47 @@ public:
     {
         if (m_name.empty()) return;
         KeptError kept;
-        DeleteFileA(m_name.c_str());
+        Close();
+        RetryWhileHeld([this] { return DeleteFileA(m_name.c_str()); });
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool Made() const { return !m_name.empty(); }
-    bool Write(const FileContentWriter& write) const
+    // Writes it through write and closes it; with flushToDisk its data is on the disk
+    // first, so that a crash just after it replaced a file cannot leave an empty one.
+    bool Write(const FileContentWriter& write, bool flushToDisk)
     {
         SetLastError(ERROR_SUCCESS);
-        return write(m_name);
+        if (!write(m_file) || (flushToDisk && !FlushFileBuffers(m_file))) {
+            KeptError kept;
+            Close();
+            return false;
+        }
+        return Close();
     }
     // Renames it to target; a flag without MOVEFILE_REPLACE_EXISTING never replaces a file.
     bool MoveTo(const std::string& target, DWORD flags)
     {
-        if (!MoveFileExA(m_name.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return false;
+        if (!RetryWhileHeld([&] {
+                return MoveFileExA(m_name.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH);
+            }))
+            return false;
         m_name.clear();
         return true;
     }
 
 private:
+    bool Close()
+    {
+        if (m_file == INVALID_HANDLE_VALUE) return true;
+        const bool closed = CloseHandle(m_file);
+        m_file = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
     std::string m_name;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
 };
 
 // The system refuses to replace a file that another program holds open with "Access
@@ -125,7 +168,7 @@ FileIdentity IdentifyFile(const std::string& name)
 bool WriteReplacing(const std::string& target, const FileContentWriter& write, FileIdentity* identity)
 {
     TemporaryFile file(target);
-    if (!file.Made() || !file.Write(write)) return false;
+    if (!file.Made() || !file.Write(write, true)) return false;
     if (!file.MoveTo(target, MOVEFILE_REPLACE_EXISTING)) {
         ExplainRefusedReplace(target);
         return false;
@@ -137,7 +180,8 @@ bool WriteReplacing(const std::string& target, const FileContentWriter& write, F
 bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter& write, std::string& taken)
 {
     TemporaryFile file(nameOf(from));
-    if (!file.Made() || !file.Write(write)) return false;
+    // A numbered name replaces nothing: its data need not be on the disk before the move.
+    if (!file.Made() || !file.Write(write, false)) return false;
     for (int number = from;; ++number) {
         if (file.MoveTo(nameOf(number), 0)) {
             taken = nameOf(number);
@@ -158,8 +202,9 @@ MoveOutcome MoveToNumberIfSameFile(const std::string& name, const FileIdentity& 
     }
     if (!(now == identity)) return MoveOutcome::NotTheSameFile;
     for (int number = from;; ++number) {
-        if (MoveFileExA(name.c_str(), nameOf(number).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            movedTo = nameOf(number);
+        const std::string numbered = nameOf(number);
+        if (RetryWhileHeld([&] { return MoveFileExA(name.c_str(), numbered.c_str(), MOVEFILE_WRITE_THROUGH); })) {
+            movedTo = numbered;
             return MoveOutcome::Moved;
         }
         if (!NameExistsError(GetLastError())) return MoveOutcome::Failed;

@@ -3,15 +3,18 @@
 // written under a temporary name in its target's folder and put in place only once it is
 // complete. A plain name is replaced then; a numbered name is taken only while it is
 // free, never replaced. On any failure only the temporary file is removed, and the
-// system's reason stays in GetLastError.
+// system's reason stays in GetLastError. Other programs (virus scanners, sync clients)
+// open each new file for a moment: what they hold is tried again for about a second.
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
-// Writes the whole file under the temporary name it is given, which exists already and
-// is empty; false when it could not, with the reason in GetLastError.
-using FileContentWriter = std::function<bool(const std::string& temporaryName)>;
+// Writes the whole file through the handle it is given: the new, empty temporary file,
+// open for writing and shared with nobody until it is complete, so that no other program
+// opens it half-written. The handle stays open (it is closed by the file writer); false
+// when it could not write, with the reason in GetLastError.
+using FileContentWriter = std::function<bool(HANDLE file)>;
 
 // The numbered name of a number (see NumberedNames.h).
 using NumberedName = std::function<std::string(int number)>;

@@ -23,7 +23,7 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
 
 bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
                     const CString& extension, int& count, FileIdentity& firstFile,
-                    const std::function<bool(const CString& temporaryName)>& write)
+                    const FileContentWriter& write)
 {
     const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
                               static_cast<LPCSTR>(extension)};
@@ -38,12 +38,11 @@ bool WriteNextImage(const CString& fullName, const CString& folder, const CStrin
         if (MoveToNumberIfSameFile(plain, firstFile, nameOf, next.firstNumber, movedTo) == MoveOutcome::Failed)
             ReportMoveFailure(fullName, next.firstNumbered.c_str(), GetLastError());
     }
-    const FileContentWriter writeTemporary = [&write](const std::string& name) { return write(name.c_str()); };
     if (count++ == 0) {
         firstFile = FileIdentity();
-        return WriteOrReport(fullName, [&] { return WriteReplacing(plain, writeTemporary, &firstFile); });
+        return WriteOrReport(fullName, [&] { return WriteReplacing(plain, write, &firstFile); });
     }
     std::string taken;
     return WriteOrReport(next.target.c_str(),
-                         [&] { return WriteNumbered(nameOf, next.number, writeTemporary, taken); });
+                         [&] { return WriteNumbered(nameOf, next.number, write, taken); });
 }

@@ -5,13 +5,11 @@
 #include "framework/CString.h"
 #include "outputs/FileWriter.h"
 
-#include <functional>
-
 // Splits fileName at its last backslash and at the last dot of its file part.
 void SplitFileName(const CString& fileName, CString& folder, CString& baseName, CString& extension);
 
-// Writes the session's next image through write, which writes it under the temporary
-// name it is given (see FileWriter.h), counting it, and tells the user in a box naming
+// Writes the session's next image through write, which writes it into the temporary
+// file it is given (see FileWriter.h), counting it, and tells the user in a box naming
 // the file when it was not written; the image uses up its number all the same. The first
 // image replaces a file of the plain name only once complete. From the second image on
 // the name is numbered, and a number that exists, even one taken while the image is
@@ -20,4 +18,4 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
 // too. Returns whether the image was written.
 bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
                     const CString& extension, int& count, FileIdentity& firstFile,
-                    const std::function<bool(const CString& temporaryName)>& write);
+                    const FileContentWriter& write);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using outputtest::ReadText;
@@ -20,17 +22,38 @@ namespace {
 // after half of it and fails with that reason, as a disk that fills up does.
 FileContentWriter Writer(const std::string& text, DWORD failWith = ERROR_SUCCESS)
 {
-    return [=](const std::string& name) {
-        HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return false;
+    return [=](HANDLE file) {
         const DWORD bytes = DWORD(failWith ? text.size() / 2 : text.size());
         DWORD written = 0;
         const bool ok = WriteFile(file, text.data(), bytes, &written, nullptr) && written == bytes;
-        CloseHandle(file);
         if (failWith) SetLastError(failWith);
         return ok && !failWith;
     };
 }
+
+// Opens path as virus scanners and sync clients open a new file: for reading, sharing
+// reading only; INVALID_HANDLE_VALUE (the reason in GetLastError) when it cannot.
+HANDLE OpenAsScanner(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Another program's hold on a file it opened, let go after `ms` milliseconds.
+class HeldFor {
+public:
+    HeldFor(HANDLE file, DWORD ms) : m_letGo([file, ms] {
+        Sleep(ms);
+        CloseHandle(file);
+    })
+    {
+    }
+    ~HeldFor() { m_letGo.join(); }
+    HeldFor(const HeldFor&) = delete;
+    HeldFor& operator=(const HeldFor&) = delete;
+
+private:
+    std::thread m_letGo;
+};
 
 class FileWriterTest : public ::testing::Test {
 protected:
@@ -105,6 +128,75 @@ TEST_F(FileWriterTest, MissingFolderCreatesNothing)
     EXPECT_TRUE(m_folder.Files().empty());
 }
 
+// While the file is written no other program can open it: none reads it half-written.
+TEST_F(FileWriterTest, TemporaryFileIsOpenToNobodyWhileWritten)
+{
+    const FileContentWriter write = Writer("the new picture");
+    DWORD openedElsewhere = ERROR_SUCCESS;
+    ASSERT_TRUE(WriteReplacing(m_folder / "shot.bmp", [&](HANDLE file) {
+        const std::vector<std::string> files = m_folder.Files();
+        if (files.size() != 1) return false;
+        HANDLE other = OpenAsScanner(m_folder / files[0].c_str());
+        openedElsewhere = other == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+        return write(file);
+    }));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), openedElsewhere);
+    EXPECT_EQ("the new picture", ReadText(m_folder / "shot.bmp"));
+}
+
+// A virus scanner or sync client that opens a file for a moment delays the move, but
+// makes no write fail; a hold of more than about a second does, leaving no temporary
+// file once it is let go.
+TEST_F(FileWriterTest, FileHeldForAMomentIsWaitedFor)
+{
+    struct Case {
+        const char* what;
+        bool holdTemporary; // the complete temporary file, else the file at the target's name
+        DWORD holdMs;
+        bool written;
+    };
+    const Case cases[] = {
+        {"old file at the name", false, 300, true},
+        {"complete temporary file", true, 300, true},
+        {"complete temporary file, held long", true, 1600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        const std::string target = m_folder / "shot.bmp";
+        std::unique_ptr<HeldFor> hold;
+        if (!c.holdTemporary) {
+            WriteText(target, "the old picture");
+            hold = std::make_unique<HeldFor>(OpenAsScanner(target), c.holdMs);
+        }
+        // The scanner looks whenever a name is asked for, and opens the temporary file
+        // the first time it can: once it is complete.
+        const NumberedName looked = [&](int) {
+            const std::vector<std::string> files = m_folder.Files();
+            if (c.holdTemporary && !hold && files.size() == 1) {
+                HANDLE file = OpenAsScanner(m_folder / files[0].c_str());
+                if (file != INVALID_HANDLE_VALUE) hold = std::make_unique<HeldFor>(file, c.holdMs);
+            }
+            return target;
+        };
+        std::string taken;
+        const bool written = c.holdTemporary ? WriteNumbered(looked, 1, Writer("the new picture"), taken)
+                                             : WriteReplacing(target, Writer("the new picture"));
+        const DWORD error = GetLastError();
+        EXPECT_TRUE(hold) << "the other program held the file";
+        hold.reset();
+        EXPECT_EQ(c.written, written);
+        if (c.written) {
+            EXPECT_EQ("the new picture", ReadText(target));
+            EXPECT_EQ(std::vector<std::string>{"shot.bmp"}, m_folder.Files());
+        } else {
+            EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+            EXPECT_TRUE(m_folder.Files().empty());
+        }
+    }
+}
+
 // Another program creates the free number while the file is written: it is kept, and
 // the file takes the next free number.
 TEST_F(FileWriterTest, NumberedNameIsNeverReplaced)
@@ -112,9 +204,9 @@ TEST_F(FileWriterTest, NumberedNameIsNeverReplaced)
     WriteText(Numbered()(3), "an earlier session's");
     const FileContentWriter write = Writer("the new picture");
     std::string taken;
-    ASSERT_TRUE(WriteNumbered(Numbered(), 2, [&](const std::string& name) {
+    ASSERT_TRUE(WriteNumbered(Numbered(), 2, [&](HANDLE file) {
         WriteText(Numbered()(2), "another program's");
-        return write(name);
+        return write(file);
     }, taken));
     EXPECT_EQ(Numbered()(4), taken);
     EXPECT_EQ("another program's", ReadText(Numbered()(2)));
