@@ -93,8 +93,8 @@ public:
     // image is refused before any file is touched.
     bool Save(const char* fileName, uint32_t imageType);
 #ifdef _WIN32
-    // Writes the image in that format through an open file handle, which stays open;
-    // false, with what was written left in the file, as Save.
+    // Writes the image in that format through an open file handle, which stays open.
+    // False as for Save; what was written then stays in the file, for its owner to remove.
     bool SaveTo(HANDLE file, uint32_t imageType);
 #endif
     bool Encode(CxFile& file, uint32_t imageType);
