@@ -262,4 +262,20 @@ TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
     }
 }
 
+// The session's first file, which a scanner holds for a moment once it is written,
+// still moves to its number.
+TEST_F(FileWriterTest, FirstFileHeldForAMomentStillMovesToItsNumber)
+{
+    const std::string plain = m_folder / "shot.bmp";
+    FileIdentity identity;
+    ASSERT_TRUE(WriteReplacing(plain, Writer("the session's picture"), &identity));
+    HANDLE scanned = OpenAsScanner(plain);
+    ASSERT_NE(INVALID_HANDLE_VALUE, scanned);
+    HeldFor hold(scanned, 300);
+    std::string movedTo;
+    EXPECT_EQ(MoveOutcome::Moved, MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo));
+    EXPECT_EQ(Numbered()(1), movedTo);
+    EXPECT_EQ(std::vector<std::string>{"shot1.bmp"}, m_folder.Files());
+}
+
 } // namespace
