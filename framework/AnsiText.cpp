@@ -8,6 +8,8 @@ size_t CharacterLength(const std::wstring& text, size_t i)
     return IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
 }
 
+} // namespace
+
 std::wstring WideInCodePage(const char* text, UINT codePage)
 {
     const int size = ::MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
@@ -18,8 +20,6 @@ std::wstring WideInCodePage(const char* text, UINT codePage)
     wide.resize(static_cast<size_t>(size) - 1);
     return wide;
 }
-
-} // namespace
 
 std::optional<std::string> ExactAnsi(const std::wstring& text)
 {

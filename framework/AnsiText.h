@@ -17,6 +17,8 @@ std::optional<std::string> ExactInCodePage(const std::wstring& text, UINT codePa
 
 // An ANSI text in Unicode; every character of the code page has its own.
 std::wstring WideFromAnsi(const char* text);
+// The same for text of the given code page.
+std::wstring WideInCodePage(const char* text, UINT codePage);
 
 // The characters of text that the ANSI code page lacks, each once, in the order
 // in which they first appear; a surrogate pair counts as one character.

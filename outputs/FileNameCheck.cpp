@@ -1,39 +1,40 @@
 #include "outputs/FileNameCheck.h"
 
+#include "framework/AnsiText.h"
 #include "framework/CDataExchange.h"
 #include "framework/CWnd.h"
 #include "outputs/NumberedNames.h"
 
 #include <windows.h>
 
-#include <cctype>
+#include <cwchar>
 
 namespace {
 
-const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+// The names the system keeps for devices, superscript digits among them.
+const wchar_t* const kDevices[] = {
+    L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7",
+    L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
+    L"COM\u00B9", L"COM\u00B2", L"COM\u00B3", L"LPT\u00B9", L"LPT\u00B2", L"LPT\u00B3", L"CONIN$", L"CONOUT$"};
 
-// The file part as the system takes it: after the last separator, trailing dots and
-// spaces dropped, and after a drive ("C:") when no folder comes before it.
+// The file part as the system takes it: after the last separator or the drive,
+// trailing dots and spaces dropped.
 std::string FilePart(const std::string& name, unsigned codePage)
 {
     const FileNameParts parts = SplitFileNameInCodePage(name, codePage);
-    std::string leaf = parts.baseName + parts.extension;
-    const bool wholeName = leaf.size() == WithoutTrailingDotsAndSpaces(name).size();
-    if (wholeName && leaf.size() >= 2 && leaf[1] == ':' && std::isalpha(static_cast<unsigned char>(leaf[0])))
-        leaf.erase(0, 2);
-    return leaf;
+    return parts.baseName + parts.extension;
 }
 
-// The device a file part stands for: the system reads only what comes before its
-// first dot or colon, without the spaces at its end ("con .txt" is CON).
-std::string DeviceOfFilePart(const std::string& leaf)
+// The device a file part of the code page stands for, named in it: the system reads
+// only what comes before its first dot or colon, without the spaces at its end
+// ("con .txt" is CON).
+std::string DeviceOfFilePart(const std::string& leaf, unsigned codePage)
 {
     std::string stem = leaf.substr(0, leaf.find_first_of(".:"));
     stem.erase(stem.find_last_not_of(' ') + 1);
-    for (const char* device : kDevices) {
-        if (lstrcmpiA(stem.c_str(), device) == 0) return device;
+    const std::wstring wideStem = WideInCodePage(stem.c_str(), codePage);
+    for (const wchar_t* device : kDevices) {
+        if (_wcsicmp(wideStem.c_str(), device) == 0) return ExactInCodePage(device, codePage).value_or(std::string());
     }
     return std::string();
 }
@@ -54,12 +55,13 @@ FileNameFault CheckFileNameInCodePage(const std::string& name, unsigned codePage
         const bool blank = name.empty() || (!dropped.empty() && dropped.find('.') == std::string::npos);
         return blank ? FileNameFault::Blank : FileNameFault::NoFilePart;
     }
-    return DeviceOfFilePart(leaf).empty() ? FileNameFault::None : FileNameFault::DeviceName;
+    if (!DeviceOfFilePart(leaf, codePage).empty()) return FileNameFault::DeviceName;
+    return leaf.find(':') == std::string::npos ? FileNameFault::None : FileNameFault::Stream;
 }
 
 std::string DeviceOfFileName(const std::string& name)
 {
-    return DeviceOfFilePart(FilePart(name, CP_ACP));
+    return DeviceOfFilePart(FilePart(name, CP_ACP), CP_ACP);
 }
 
 std::string FileNameRefusal(const std::string& name)
@@ -70,6 +72,8 @@ std::string FileNameRefusal(const std::string& name)
     case FileNameFault::DeviceName:
         return "\"" + name + "\" cannot be used: the system keeps the name " + DeviceOfFileName(name)
                + " for a device. Please enter another file name.";
+    case FileNameFault::Stream:
+        return "\"" + name + "\" names a stream inside a file, not a file. Please enter a file name.";
     default:
         return std::string();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Whether a typed file name names a file of its own. The system takes some names
 // for something else: a device (NUL swallows the image, COM1 sends it to a serial
-// port), a folder, or nothing at all; such a name would save nothing, or save
-// somewhere the user does not look.
+// port), a folder, a stream inside a file, or nothing at all; such a name would
+// save nothing, or save somewhere the user does not look.
 #include "framework/CString.h"
 
 #include <string>
@@ -13,7 +13,9 @@ enum class FileNameFault {
     None,
     Blank,      // nothing but blanks after the last folder, or nothing at all
     NoFilePart, // a folder: the name ends in a separator, or in dots
-    DeviceName, // CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9, with or without an extension
+    DeviceName, // CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9 (also with a superscript 1 to 3),
+                // CONIN$ or CONOUT$, with or without an extension
+    Stream,     // a stream after the file name ("shot.bmp:thumb"): a file cannot be moved into one
 };
 
 // Reads the name as text of the ANSI code page, as the system takes it: trailing
@@ -29,7 +31,7 @@ std::string DeviceOfFileName(const std::string& name);
 // a name that is taken (a blank one is an empty name, the caller's own case).
 std::string FileNameRefusal(const std::string& name);
 
-// DDX_Text for a file-name field: out of the control, a name that names a device or
-// a folder also fails the exchange at the control, after a stop box captioned
-// "Error" with its refusal; the field keeps its value.
+// DDX_Text for a file-name field: out of the control, a name that names a device, a
+// folder or a stream also fails the exchange at the control, after a stop box
+// captioned "Error" with its refusal; the field keeps its value.
 void DDX_FileName(CDataExchange* dx, int id, CString& value);

@@ -1,5 +1,7 @@
 #include "outputs/FileWriter.h"
 
+#include "outputs/NumberedNames.h"
+
 #include <cstdio>
 
 namespace {
@@ -16,11 +18,24 @@ private:
     DWORD m_error;
 };
 
-// The folder part of name with its last separator ("" for the current folder).
-std::string FolderPrefix(const std::string& name)
+// The name of the temporary file `serial` of this process for target: in the folder
+// the target is in, as the target reaches it (a drive's current folder too). The
+// system's ANSI calls take names of up to MAX_PATH - 1 characters: where the folder
+// leaves less room than the usual name needs, the name is "~<serial>", cut to its last
+// characters where even that does not fit.
+std::string TemporaryName(const std::string& target, unsigned long serial)
 {
-    const size_t separator = name.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
+    const size_t longest = MAX_PATH - 1;
+    const std::string folder = SplitFileName(target).folder;
+    char leaf[48];
+    std::snprintf(leaf, sizeof leaf, "~kvr%lx-%lx.tmp", GetCurrentProcessId(), serial);
+    if (PathInFolder(folder, leaf).size() <= longest) return PathInFolder(folder, leaf);
+    std::snprintf(leaf, sizeof leaf, "~%lx", serial);
+    std::string shortLeaf = leaf;
+    const size_t beforeLeaf = PathInFolder(folder, "").size();
+    if (beforeLeaf < longest && shortLeaf.size() > longest - beforeLeaf)
+        shortLeaf.erase(0, shortLeaf.size() - (longest - beforeLeaf));
+    return PathInFolder(folder, shortLeaf);
 }
 
 bool NameExistsError(DWORD error)
@@ -63,10 +78,7 @@ public:
     {
         static LONG counter = 0;
         for (;;) {
-            char leaf[48];
-            std::snprintf(leaf, sizeof leaf, "~kvr%lx-%lx.tmp", GetCurrentProcessId(),
-                          static_cast<unsigned long>(InterlockedIncrement(&counter)));
-            const std::string name = FolderPrefix(target) + leaf;
+            const std::string name = TemporaryName(target, static_cast<unsigned long>(InterlockedIncrement(&counter)));
             m_file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (m_file != INVALID_HANDLE_VALUE) {
                 m_name = name;

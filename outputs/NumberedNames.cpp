@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -22,6 +23,20 @@ size_t FindLastCharacter(const std::string& text, std::string_view separators, U
     return found;
 }
 
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// How much of name is a root or a drive, which a folder keeps whole: "\" or "/" (the
+// current drive's root), "C:" (drive C's current folder) or "C:\" (its root); 0 for none.
+size_t RootLength(const std::string& name)
+{
+    const bool drive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+    const size_t length = drive ? 2 : 0;
+    return name.size() > length && IsSeparator(name[length]) ? length + 1 : length;
+}
+
 } // namespace
 
 std::string WithoutTrailingDotsAndSpaces(const std::string& name)
@@ -39,13 +54,12 @@ FileNameParts SplitFileName(const std::string& name)
 FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage)
 {
     const std::string taken = WithoutTrailingDotsAndSpaces(name);
-    FileNameParts parts;
-    parts.baseName = taken;
+    const size_t root = RootLength(taken);
     const size_t slash = FindLastCharacter(taken, "\\/", codePage);
-    if (slash != std::string::npos) {
-        parts.folder = taken.substr(0, slash);
-        parts.baseName = taken.substr(slash + 1);
-    }
+    const bool inFolder = slash != std::string::npos && slash >= root;
+    FileNameParts parts;
+    parts.folder = taken.substr(0, inFolder ? slash : root);
+    parts.baseName = taken.substr(inFolder ? slash + 1 : root);
     const size_t dot = FindLastCharacter(parts.baseName, ".", codePage);
     if (dot != std::string::npos) {
         parts.extension = parts.baseName.substr(dot);
@@ -54,13 +68,17 @@ FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage
     return parts;
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& leaf)
+{
+    // A root or a drive ends where its files begin; another folder needs a separator.
+    return RootLength(folder) == folder.size() ? folder + leaf : folder + "\\" + leaf;
+}
+
 std::string MakeNumberedName(const FileNameParts& parts, int number)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
-    std::string name;
-    if (!parts.folder.empty()) name = parts.folder + "\\";
-    return name + parts.baseName + digits + parts.extension;
+    return PathInFolder(parts.folder, parts.baseName + digits + parts.extension);
 }
 
 int FirstFreeNumber(const FileNameParts& parts, int from, const NameTaken& taken)

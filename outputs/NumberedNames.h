@@ -8,7 +8,9 @@
 #include <string>
 
 struct FileNameParts {
-    std::string folder;    // before the last backslash or slash, without it; empty without one
+    std::string folder;    // before the last backslash or slash, without it unless it is a
+                           // root ("\", "C:\"); a drive alone ("C:") stands for drive C's
+                           // current folder; empty without either
     std::string baseName;  // the file part without its extension
     std::string extension; // the file part's last dot and what follows; may be empty
 };
@@ -18,11 +20,15 @@ struct FileNameParts {
 std::string WithoutTrailingDotsAndSpaces(const std::string& name);
 
 // Splits a name, taken as the system takes it, at its last backslash or forward
-// slash and at the last dot of its file part, reading the name as text of the ANSI
-// code page (a trail byte never counts as a separator).
+// slash (after its drive when it has none) and at the last dot of its file part,
+// reading the name as text of the ANSI code page (a trail byte never counts as a
+// separator).
 FileNameParts SplitFileName(const std::string& name);
 // The same for text of the given code page.
 FileNameParts SplitFileNameInCodePage(const std::string& name, unsigned codePage);
+
+// leaf in a folder as SplitFileName gives it: "folder\leaf", "C:\leaf", "C:leaf", "leaf".
+std::string PathInFolder(const std::string& folder, const std::string& leaf);
 
 // "folder\base0007.ext", "base0007.ext", ... for a counter of 1 or more: at least
 // four digits, more from 10000 on.

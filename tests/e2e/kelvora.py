@@ -81,6 +81,9 @@ Module functions
     take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
                                         wait for the one box, close it and wait until it is gone
                                         (not until no box is up: the next may follow at once)
+    Drive(folder)                       context manager: a Wine drive letter whose root is folder
+                                        (a link in the prefix's dosdevices), removed at the end:
+                                        .letter ("K:"), .winpath(path) a path under folder on it
     Bells()                             context manager: counts the X server's bells (Wine's
                                         MessageBeep): .count(), .wait_for(n, what)
     HeldFile(path)                      context manager: another program (outtool holdfile) holds the
@@ -847,6 +850,33 @@ class FileScanner(_LastingOuttool):
 
     def held(self):
         return [line[len("held "):] for line in self.lines() if line.startswith("held ")]
+
+
+class Drive:
+    """A drive letter of the Wine prefix whose root is `folder`, as another disk is:
+    the first free letter from K on, linked in the prefix's dosdevices."""
+
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)
+        devices = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
+        for letter in "klmnopqrstuvwxy":
+            self.link = os.path.join(devices, letter + ":")
+            try:
+                os.symlink(self.folder, self.link)
+            except FileExistsError:
+                continue
+            self.letter = letter.upper() + ":"
+            return
+        raise AssertionError(f"no free drive letter in {devices}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        os.remove(self.link)
+
+    def winpath(self, path):
+        return self.letter + "\\" + os.path.relpath(os.path.abspath(path), self.folder).replace("/", "\\")
 
 
 class Bells:

@@ -41,6 +41,23 @@ const CheckCase kCases[] = {
     {"C:\\shots\\nulx.png", Fault::None, ""},
     {"C:\\shots\\con x.png", Fault::None, ""},
     {"C:\\nul\\shot.bmp", Fault::None, ""},
+    // Superscript digits (code page 1252) and the console's own names are devices too.
+    {"C:\\shots\\COM\xB9.png", Fault::DeviceName, "COM\xB9"},
+    {"com\xB2", Fault::DeviceName, "COM\xB2"},
+    {"C:\\shots\\LPT\xB3.bmp", Fault::DeviceName, "LPT\xB3"},
+    {"C:/shots/lpt\xB9 .gif", Fault::DeviceName, "LPT\xB9"},
+    {"C:\\shots\\CONIN$", Fault::DeviceName, "CONIN$"},
+    {"conout$.bmp", Fault::DeviceName, "CONOUT$"},
+    {"C:\\shots\\COM\xB9\xB9.png", Fault::None, ""},
+    {"C:\\shots\\CONIN.png", Fault::None, ""},
+    {"C:\\shots\\CONOUT$x.bmp", Fault::None, ""},
+    // A stream after the file name: a file cannot be moved into one.
+    {"C:\\shots\\shot.bmp:thumb", Fault::Stream, ""},
+    {"shot.bmp:thumb", Fault::Stream, ""},
+    {"C:shot.bmp:thumb", Fault::Stream, ""},
+    {"C:\\shots\\shot:thumb.png", Fault::Stream, ""},
+    {"C:\\shots\\shot.bmp::$DATA", Fault::Stream, ""},
+    {"C:shot.bmp", Fault::None, ""},
     {"C:\\shots\\", Fault::NoFilePart, ""},
     {"C:\\shots/", Fault::NoFilePart, ""},
     {"C:\\shots\\.", Fault::NoFilePart, ""},
@@ -61,6 +78,7 @@ const char* FaultName(Fault fault)
     case Fault::Blank: return "Blank";
     case Fault::NoFilePart: return "NoFilePart";
     case Fault::DeviceName: return "DeviceName";
+    case Fault::Stream: return "Stream";
     }
     return "?";
 }
@@ -84,7 +102,7 @@ TEST(FileNameCheck, RefusalNamesTheNameAndTheProblem)
             continue;
         }
         EXPECT_NE(std::string::npos, refusal.find(std::string("\"") + c.name + "\"")) << refusal;
-        const char* problem = c.fault == Fault::DeviceName ? "device" : "folder";
+        const char* problem = c.fault == Fault::DeviceName ? "device" : c.fault == Fault::Stream ? "stream" : "folder";
         EXPECT_NE(std::string::npos, refusal.find(problem)) << refusal;
         EXPECT_NE(std::string::npos, refusal.find(c.device)) << refusal;
     }
@@ -97,6 +115,13 @@ TEST(FileNameCheck, DoubleByteTrailBytesAreNotSeparators)
     EXPECT_STREQ("None", FaultName(CheckFileNameInCodePage("C:\\d\\\x83\x5C", 932)));
     EXPECT_STREQ("NoFilePart", FaultName(CheckFileNameInCodePage("C:\\d\\\x83\x5C", 1252)));
     EXPECT_STREQ("DeviceName", FaultName(CheckFileNameInCodePage("C:\\\x83\x5C\\nul.png", 932)));
+}
+
+TEST(FileNameCheck, SuperscriptDigitsAreReadInTheCodePage)
+{
+    // 0xB9 is a superscript one in code page 1252; in 1251 it is the numero sign.
+    EXPECT_STREQ("DeviceName", FaultName(CheckFileNameInCodePage("C:\\COM\xB9.png", 1252)));
+    EXPECT_STREQ("None", FaultName(CheckFileNameInCodePage("C:\\COM\xB9.png", 1251)));
 }
 
 } // namespace

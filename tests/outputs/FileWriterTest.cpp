@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -194,6 +195,67 @@ TEST_F(FileWriterTest, FileHeldForAMomentIsWaitedFor)
             EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
             EXPECT_TRUE(m_folder.Files().empty());
         }
+    }
+}
+
+// The temporary file is made in the folder the target is in however the name reaches
+// it, so that it is put in place by a rename on the same volume.
+TEST_F(FileWriterTest, TemporaryFileIsMadeInTheTargetsFolder)
+{
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    if (std::toupper(static_cast<unsigned char>(current[0])) == 'C')
+        GTEST_SKIP() << "the current folder " << current << " must be on another drive than C:";
+    // Drive C's current folder, which a name such as "C:shot.bmp" is relative to.
+    ASSERT_EQ('C', m_folder.Path()[0]);
+    SetEnvironmentVariableA("=C:", m_folder.Path().c_str());
+    const std::string inFolder = m_folder.Path().substr(2);
+    const std::string targets[] = {
+        m_folder / "shot.bmp",
+        "C:shot.bmp",
+        "C:" + inFolder + "/shot.bmp",
+        "C:" + inFolder + "\\shot.bmp. ",
+    };
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        // What the folder holds besides the picture while it is written.
+        std::vector<std::string> temporaries;
+        const FileContentWriter write = Writer("the new picture");
+        EXPECT_TRUE(WriteReplacing(target, [&](HANDLE file) {
+            for (const std::string& leaf : m_folder.Files())
+                if (leaf != "shot.bmp") temporaries.push_back(leaf);
+            return write(file);
+        })) << GetLastError();
+        EXPECT_EQ(1u, temporaries.size()) << "the temporary file in the target's folder";
+        EXPECT_EQ("the new picture", ReadText(m_folder / "shot.bmp"));
+        EXPECT_EQ(std::vector<std::string>{"shot.bmp"}, m_folder.Files());
+    }
+    SetEnvironmentVariableA("=C:", nullptr);
+}
+
+// Every name the system's ANSI calls take, up to MAX_PATH - 1 characters, is written,
+// also where the folder leaves a short file part little room.
+TEST_F(FileWriterTest, NamesUpToTheLongestTheSystemTakesAreWritten)
+{
+    for (size_t length = 253; length <= MAX_PATH - 1; ++length) {
+        SCOPED_TRACE(length);
+        const std::string folder = m_folder.Path() + "\\" + std::string(length - m_folder.Path().size() - 7, 'f');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+        const std::string target = folder + "\\a.bmp";
+        ASSERT_EQ(length, target.size());
+        EXPECT_TRUE(WriteReplacing(target, Writer("the new picture"))) << GetLastError();
+        EXPECT_EQ("the new picture", ReadText(target));
+        // Its numbered names while they fit.
+        const NumberedName numbered = [&](int number) { return folder + "\\a000" + std::to_string(number) + ".bmp"; };
+        std::string taken;
+        if (numbered(1).size() <= MAX_PATH - 1) {
+            EXPECT_TRUE(WriteNumbered(numbered, 1, Writer("the next picture"), taken)) << GetLastError();
+            EXPECT_EQ(numbered(1), taken);
+            EXPECT_EQ("the next picture", ReadText(numbered(1)));
+        }
+        DeleteFileA(target.c_str());
+        DeleteFileA(numbered(1).c_str());
+        EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "only the files written were left in it";
     }
 }
 

@@ -2,11 +2,13 @@
 real input. Letters outside the ANSI code page (1252 here) are refused with one box that
 names them, nothing is written under a changed name and nothing is stored; a name the
 code page holds is taken exactly as it stands. Names that would save nothing, or save
-somewhere else (a device, a folder, blanks), are refused at Capture with one box and no
-session. A forward slash separates folders, and trailing dots and spaces are dropped as
-the system drops them, also in the numbered names of a key session."""
+somewhere else (a device, a folder, a stream, blanks), are refused at Capture with one
+box and no session. A forward slash separates folders, and trailing dots and spaces are
+dropped as the system drops them, also in the numbered names of a key session. Names up
+to the system's longest and names relative to another drive's current folder are written."""
 import os
 import shutil
+import tempfile
 
 from PIL import Image
 
@@ -16,6 +18,7 @@ from kelvora import ANIMATED_GIF, BITMAP, GIF, IMMEDIATE, JPEG, PNG, WHOLE_SCREE
 IDOK = 1
 FILE_NAME = 1018
 BROWSE = 1022
+HOW = 1004
 SAVE_AS = "Save As"
 SAVE_AS_NAME = 0x47C  # the name box (cmb13) of the system's Save As dialog
 
@@ -43,6 +46,11 @@ REFUSED_AT_CAPTURE = [
     (BITMAP, "   ", None),
     (PNG, r"{out}\   ", None),
     (ANIMATED_GIF, "  ", None),
+    (BITMAP, r"{out}\shot.bmp:thumb", "stream"),
+    (PNG, r"{out}\COM¹.png", "device"),
+    (GIF, r"{out}\lpt³", "device"),
+    (JPEG, r"{out}\CONIN$", "device"),
+    (ANIMATED_GIF, r"{out}\CONOUT$.gif", "device"),
 ]
 
 # Key sessions of two images: the name as typed, the folder made first, the file the
@@ -194,12 +202,37 @@ class FileNames(kelvora.ScratchFolder):
                 os.mkdir(self.out)
                 if folder:
                     os.mkdir(self.path(folder))
-                # The name as an earlier Capture stored it: the key trigger's page has a
-                # control of the same number as the name field.
-                registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP, "mouse": 0, "hide": 0,
-                            "fileName": typed, **kelvora.KEY_SESSION}
-                with kelvora.Pattern(*PATTERN_AT) as pattern, kelvora.Kelvora(registry) as app:
-                    self.capture_two_images(app, typed, first, leaves, pattern)
+                self.key_session_of_two_images(typed, first, leaves)
+
+    def test_key_session_writes_the_longest_names_the_system_takes(self):
+        # "...\a.bmp" of 255 characters, whose numbered names have 259 (MAX_PATH - 1).
+        out = kelvora.winpath(self.out)
+        folder = "f" * (255 - len(out) - len("\\\\") - len("a.bmp"))
+        os.mkdir(self.path(folder))
+        typed = f"{out}\\{folder}\\a.bmp"
+        self.assertEqual(len(typed), 255)
+        self.key_session_of_two_images(typed, f"{folder}/a.bmp", [f"{folder}/a0001.bmp", f"{folder}/a0002.bmp"])
+
+    def test_name_relative_to_another_drives_current_folder_is_written_on_that_drive(self):
+        # The scratch folder on another volume (a tmpfs) as the root of a drive of its
+        # own, whose current folder is its root; the program's folder stays in /tmp.
+        self.out = tempfile.mkdtemp(prefix="kelvora-volume-", dir="/dev/shm")
+        self.addCleanup(shutil.rmtree, self.out, True)
+        self.assertNotEqual(os.stat(self.out).st_dev, os.stat(tempfile.gettempdir()).st_dev, "another volume")
+        with kelvora.Drive(self.out) as drive:
+            self.key_session_of_two_images(drive.letter + "shot.bmp", "shot.bmp", ["shot0001.bmp", "shot0002.bmp"])
+
+    def key_session_of_two_images(self, typed, first, leaves):
+        """The name typed (the settings keep no name of more than 200 bytes) while the
+        key trigger's page, which has a control of the same number as the name field,
+        is put aside."""
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP, "mouse": 0, "hide": 0,
+                    **kelvora.KEY_SESSION}
+        with kelvora.Pattern(*PATTERN_AT) as pattern, kelvora.Kelvora(registry) as app:
+            app.select_combo(HOW, IMMEDIATE)
+            app.type_text(FILE_NAME, typed)
+            app.select_combo(HOW, kelvora.ON_KEY)
+            self.capture_two_images(app, typed, first, leaves, pattern)
 
     def capture_two_images(self, app, typed, first, leaves, pattern):
         """Capture, two start keys, the stop key: the two images under their numbered names."""

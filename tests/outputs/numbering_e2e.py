@@ -221,6 +221,23 @@ class Numbering(kelvora.ScratchFolder):
                         self.assertEqual(os.stat(at("shot.bmp")).st_ino, theirs.st_ino, "the other program's file")
                     self.assert_screen_images(pattern, at("shot0002.bmp"), at("shot0003.bmp"))
 
+    def test_name_at_the_root_of_the_current_drive_keeps_its_numbered_files_there(self):
+        # A drive whose root is the scratch folder, with the program's current folder
+        # inside it: "\shot.bmp" is at that root. ("/shot.bmp" is not tried here: Wine
+        # takes a name that starts with a slash for a path of the Linux file system.)
+        program = self.path("program")
+        with kelvora.Drive(self.out), kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.Kelvora({**self.preset(self.path("shot.bmp")), "fileName": "\\shot.bmp"},
+                                 folder=program) as app:
+                self.start_session(app)
+                for leaf in ("shot.bmp", "shot0002.bmp", "shot0003.bmp"):
+                    self.press_for_image(app, self.path(leaf))
+                self.stop_session(app)
+                self.assertEqual(sorted(os.listdir(program)), ["hook.dll", "img", "kvor.exe"])
+            numbered = [self.path(f"shot000{n}.bmp") for n in (1, 2, 3)]
+            self.assertEqual(self.files(), [os.path.basename(path) for path in numbered])
+            self.assert_screen_images(pattern, *numbered)
+
     def test_file_cut_off_by_a_full_disk_is_not_left_behind(self):
         # The .bmp writer takes a write cut short for a full disk; the C library under
         # the PNG writer reports what Wine makes of the size limit, another reason.
