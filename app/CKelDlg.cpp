@@ -101,6 +101,8 @@ BEGIN_MESSAGE_MAP(CKelDlg, CDialog)
     ON_MESSAGE(WM_HOOK_BUTTONUP, OnHookButtonUp)
     ON_MESSAGE(WM_HOOK_MOUSEMOVE, OnHookMove)
     ON_REGISTERED_MESSAGE(ShowRunningMessage(), OnShowRunning)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -116,7 +118,8 @@ CKelDlg::~CKelDlg()
                           m_bitmapDlg, m_clipboardDlg, m_gifDlg, m_animatedGifDlg, m_jpgDlg, m_pngDlg})
         delete page;
     delete m_container;
-    // A session still running when the dialog closed is not ended.
+    // A session still running here was cut short by the end of the Windows session
+    // during a session call: it is not ended.
     delete m_whatExecute;
     delete m_howExecute;
     delete m_toExecute;
@@ -356,9 +359,14 @@ CKelDlg::SessionCall::SessionCall(CKelDlg& dlg) : m_dlg(dlg)
 
 CKelDlg::SessionCall::~SessionCall()
 {
-    // Posted, not run here: this may run while an exception leaves the step.
-    if (--m_dlg.m_sessionCalls == 0 && m_dlg.m_stopPending)
+    if (--m_dlg.m_sessionCalls > 0)
+        return;
+    // Posted, not run here: this may run while an exception leaves the step. The end
+    // comes first; a put-off close follows it when it has returned.
+    if (m_dlg.m_stopPending)
         m_dlg.PostMessage(WM_STOP_SESSION);
+    else if (m_dlg.m_closePending)
+        m_dlg.PostMessage(WM_COMMAND, IDCANCEL);
 }
 
 CKelDlg::CaptureStep::CaptureStep(CKelDlg& dlg) : m_dlg(dlg), m_front(::GetForegroundWindow())
@@ -471,6 +479,9 @@ LRESULT CKelDlg::OnStopSession(WPARAM, LPARAM)
 
 void CKelDlg::EndSession()
 {
+    // A call of its own: a close or the end of the Windows session met while the output
+    // finishes (its box is up, say) waits until the recording is written or given up.
+    SessionCall call(*this);
     m_stopPending = FALSE;
     // An end that leaves with an exception (out of memory in Finish, say), which the
     // framework reports, still releases the session and shows the dialog again.
@@ -496,6 +507,32 @@ void CKelDlg::EndSession()
     what.reset();
     how.reset();
     to.reset();
+}
+
+void CKelDlg::OnCancel()
+{
+    OnStopSession(0, 0);
+    if (m_sessionCalls > 0) {
+        m_closePending = TRUE;
+        return;
+    }
+    CDialog::OnCancel();
+}
+
+LRESULT CKelDlg::OnQueryEndSession(WPARAM, LPARAM)
+{
+    // The program would be ended with the call under way, and what it gathered lost.
+    if (m_sessionCalls > 0)
+        return FALSE;
+    OnStopSession(0, 0);
+    return TRUE;
+}
+
+LRESULT CKelDlg::OnEndSession(WPARAM ending, LPARAM)
+{
+    if (ending)
+        OnCancel();
+    return 0;
 }
 
 LRESULT CKelDlg::OnHookButtonDown(WPARAM, LPARAM lParam)

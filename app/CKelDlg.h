@@ -7,6 +7,8 @@
 // run inside another: an end-session that arrives while a session call is under way
 // is put off until the outermost call has returned, and a capture request that
 // arrives while a capture step is under way is dropped, so steps never nest.
+// Closing the dialog, or the end of the Windows session, ends a running session
+// first, as the stop key does, so that what it gathered (an animation) is written.
 #pragma once
 
 #include "framework/Framework.h"
@@ -51,6 +53,15 @@ protected:
     // in the picture: the request is answered and carried out once that is over.
     LRESULT OnShowRunning(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+
+    // Cancel, Escape and the close box: a running session ends first; while a session
+    // call is under way (a step, or the end with its box) the end and the close wait for it.
+    void OnCancel() override;
+    // The end of the Windows session: a running session ends now, while its box can still
+    // be answered; while a session call is under way the Windows session may not end yet.
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    // The program is ended once this returns: the dialog closes as at Cancel.
+    LRESULT OnEndSession(WPARAM ending, LPARAM lParam);
 
     // Stores "mouse" and "hide", creates and shows the container and starts the
     // trigger; takes the three executors.
@@ -101,10 +112,12 @@ protected:
     BOOL m_stepUnderWay = FALSE;
     // A second start's request waits for the step or the selection under way to end.
     BOOL m_showPending = FALSE;
+    // The dialog was closed while a session call was under way: it closes once that has returned.
+    BOOL m_closePending = FALSE;
 
 private:
     // Counts one session call; the outermost one to return hands a put-off
-    // end-session back to the message queue.
+    // end-session, or else a put-off close, back to the message queue.
     class SessionCall
     {
     public:

@@ -34,12 +34,16 @@ void CAnimatedGifDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_DELAY, m_delay);
 }
 
+BOOL CAnimatedGifDlg::ChooseFileName(CWnd* owner, CString& fileName)
+{
+    CFileDialog dialog(FALSE, "gif", fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF (*.gif)|*.gif||", owner);
+    return dialog.DoModal() == IDOK && TakeAnsiText(owner ? owner->m_hWnd : nullptr, dialog.GetWidePathName(), fileName);
+}
+
 void CAnimatedGifDlg::OnBrowse()
 {
-    CFileDialog dialog(FALSE, "gif", m_fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF (*.gif)|*.gif||", this);
-    if (dialog.DoModal() != IDOK || !TakeAnsiText(m_hWnd, dialog.GetWidePathName(), m_fileName))
-        return;
-    UpdateData(FALSE);
+    if (ChooseFileName(this, m_fileName))
+        UpdateData(FALSE);
 }
 
 CToExecute* CAnimatedGifDlg::CreateExecute()

@@ -17,6 +17,11 @@ public:
     CToExecute* CreateExecute() override;
     BOOL EntryRefused() const override { return m_nameRefused; }
 
+    // The Save As dialog of an animation's name, owned by owner and opened with fileName;
+    // TRUE when the user chose a name, now in fileName. A name that the ANSI code page
+    // cannot hold is refused with a box, and fileName stays as it was.
+    static BOOL ChooseFileName(CWnd* owner, CString& fileName);
+
     CString m_fileName;
     int m_delay = 100; // 1/100 s between frames
 

@@ -4,6 +4,7 @@
 #include "imaging/CxIOFile.h"
 #include "imaging/CxImageGIF.h"
 #include "imaging/GifImageDataWriter.h"
+#include "outputs/CAnimatedGifDlg.h"
 #include "outputs/FileWriter.h"
 #include "outputs/WriteFailure.h"
 
@@ -81,20 +82,24 @@ int CAnimatedGifExecute::Finish()
         m_writerReserve.reset();
         m_reservedFrames = 0;
         // The frames stay until they are written or the user gives them up.
-        result = WriteOrOfferRetry(m_fullName, [this] { return WriteAnimation(); }) ? 1 : 0;
+        const auto write = [this](LPCSTR fileName) { return WriteAnimation(fileName); };
+        const auto chooseName = [](CString& fileName) {
+            return CAnimatedGifDlg::ChooseFileName(AfxGetMainWnd(), fileName) != FALSE;
+        };
+        result = WriteOrOfferRetry(m_fullName, write, chooseName) ? 1 : 0;
     }
     if (m_framesLeftOut > 0)
         ReportFramesLeftOut(m_framesLeftOut);
     return result;
 }
 
-bool CAnimatedGifExecute::WriteAnimation()
+bool CAnimatedGifExecute::WriteAnimation(LPCSTR fileName)
 {
     std::vector<CxImage*> frames;
     frames.reserve(m_frames.size());
     for (const auto& frame : m_frames)
         frames.push_back(frame.get());
-    return WriteReplacing(static_cast<LPCSTR>(m_fullName), [&](HANDLE target) {
+    return WriteReplacing(fileName, [&](HANDLE target) {
         CxIOFile file;
         if (!file.Open(target))
             return false;

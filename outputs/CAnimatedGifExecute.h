@@ -23,8 +23,9 @@ public:
     ~CAnimatedGifExecute() override;
     // Writes the file: 1 when there are no frames (nothing is touched) or the
     // whole file was written; 0 when the user gave the frames up after a failed
-    // write (each failure offers to write again). Then tells the user how many
-    // frames were left out for lack of memory, if any.
+    // write (each failure offers to write again or to save under another name,
+    // which m_fullName then holds). Then tells the user how many frames were left
+    // out for lack of memory, if any.
     int Finish() override;
 
     CString m_fullName;
@@ -35,7 +36,7 @@ public:
 private:
     enum class FrameResult { Kept, NoMemory, Unconverted };
     FrameResult AddFrame(CBitmap* image);
-    bool WriteAnimation();
+    bool WriteAnimation(LPCSTR fileName);
     // Puts aside the memory that writing `frames` frames takes; false when it cannot.
     bool ReserveWriterMemory(size_t frames);
 

@@ -41,15 +41,23 @@ bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write)
     return false;
 }
 
-bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write)
+bool WriteOrOfferRetry(CString& fileName, const std::function<bool(LPCSTR)>& write,
+                       const std::function<bool(CString&)>& chooseName)
 {
     for (;;) {
         DWORD error = ERROR_SUCCESS;
-        if (Write(write, error)) return true;
+        if (Write([&] { return write(fileName); }, error)) return true;
         const CString text = CString("The animation could not be written to the file \"") + fileName + "\".\n\n" +
                              FailureReason(error, fileName) +
-                             "\n\nRetry writes it again; Cancel gives the recording up.";
-        if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONSTOP | MB_DEFBUTTON1) != IDRETRY) return false;
+                             "\n\nYes writes it to this file again; No saves it under another name; "
+                             "Cancel gives the recording up.";
+        for (;;) {
+            const int answer = AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONSTOP | MB_DEFBUTTON1);
+            if (answer == IDYES) break;
+            if (answer != IDNO) return false;
+            // No name chosen: the same box again.
+            if (chooseName(fileName)) break;
+        }
     }
 }
 

@@ -5,16 +5,22 @@
 // goes on.
 #include <windows.h>
 
+#include "framework/CString.h"
+
 #include <functional>
 
 // Runs write, which writes one image to fileName and returns whether it did; when it
 // did not, tells the user with the system's reason for the failure. Returns write's result.
 bool WriteOrReport(LPCSTR fileName, const std::function<bool()>& write);
 
-// Runs write, which writes fileName and returns whether it did, until it writes it or the
-// user gives up: each failure shows a stop box with the system's reason that offers to
-// try again (the default button) or to give up. Returns whether the file was written.
-bool WriteOrOfferRetry(LPCSTR fileName, const std::function<bool()>& write);
+// Runs write, which writes the recording to the file it is given and returns whether it
+// did, until it is written or the user gives it up: each failure shows a stop box with the
+// system's reason that offers to write it to the same file again (Yes, the default), to
+// save it under another name, which chooseName asks for (No; when the user chooses none
+// the same box comes again), or to give it up (Cancel). Returns whether it was written;
+// fileName is then the name it was written under.
+bool WriteOrOfferRetry(CString& fileName, const std::function<bool(LPCSTR)>& write,
+                       const std::function<bool(CString&)>& chooseName);
 
 // Tells the user that count captures were left out of the animation for lack of memory.
 void ReportFramesLeftOut(int count);

@@ -76,6 +76,8 @@ Module functions
                                         and the wizard: the program's message boxes
     box_texts(title) -> [str]           the texts of a box's controls
     box_wide_texts(title) -> [str]      the same in Unicode
+    SAVE_AS, save_as(typed)             the system's Save As dialog the program opens: the name
+                                        typed into it with real keys, Return, the dialog gone
     close_box(app_title=MAIN_TITLE, timeout=10) -> str
                                         wait for the one box, close it, return its texts joined
     take_box(app_title=MAIN_TITLE, timeout=10) -> (title, [texts])
@@ -604,6 +606,25 @@ def take_box(app_title=MAIN_TITLE, timeout=10):
     wintool("close", boxes[0])
     wintool("gone", boxes[0], 5000)
     return boxes[0], texts
+
+
+SAVE_AS = "Save As"
+SAVE_AS_NAME = 0x47C  # the name box (cmb13) of the system's Save As dialog
+
+
+def save_as(typed):
+    """Types typed, with real keys, into the name box of the Save As dialog that opens,
+    presses Return and waits until the dialog is gone."""
+    _, _, rect = find_window(SAVE_AS)
+    # Keys go to the Wine window under the pointer.
+    move_to(*_centre(rect))
+    wait_until(lambda: foreground()[2] == SAVE_AS, 5, "the Save As dialog in front")
+    key("ctrl+a", "BackSpace")
+    name = lambda: control_wide_text(SAVE_AS, SAVE_AS_NAME)
+    wait_until(lambda: name() == "", 5, "the dialog's name box empty")
+    type_keys(typed, name, "the name in the Save As dialog")
+    key("Return")
+    wintool("gone", SAVE_AS, 10000)
 
 
 def control_rect(title, cid):

@@ -19,8 +19,6 @@ IDOK = 1
 FILE_NAME = 1018
 BROWSE = 1022
 HOW = 1004
-SAVE_AS = "Save As"
-SAVE_AS_NAME = 0x47C  # the name box (cmb13) of the system's Save As dialog
 
 # A typed or chosen name, and the letters of it that code page 1252 lacks ("ó" it has).
 OUTSIDE_THE_CODE_PAGE = [
@@ -61,10 +59,6 @@ NUMBERED = [
 ]
 # Clear of the main dialog, which opens at the top left.
 PATTERN_AT = (600, 100, 256, 128)
-
-
-def dialog_name():
-    return kelvora.control_wide_text(SAVE_AS, SAVE_AS_NAME)
 
 
 class FileNames(kelvora.ScratchFolder):
@@ -139,15 +133,7 @@ class FileNames(kelvora.ScratchFolder):
     def choose_in_save_as(self, app, typed):
         """Browse, the name typed into the Save As dialog with real keys, Return."""
         app.click(BROWSE)
-        _, _, rect = kelvora.find_window(SAVE_AS)
-        # Keys go to the Wine window under the pointer.
-        kelvora.move_to((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-        kelvora.wait_until(lambda: kelvora.foreground()[2] == SAVE_AS, 5, "the Save As dialog in front")
-        kelvora.key("ctrl+a", "BackSpace")
-        kelvora.wait_until(lambda: dialog_name() == "", 5, "the dialog's name box empty")
-        kelvora.type_keys(typed, dialog_name, "the name in the Save As dialog")
-        kelvora.key("Return")
-        kelvora.wintool("gone", SAVE_AS, 10000)
+        kelvora.save_as(typed)
 
     def test_name_chosen_outside_the_code_page_is_refused_and_the_field_kept(self):
         leaf, outside = OUTSIDE_THE_CODE_PAGE[0]

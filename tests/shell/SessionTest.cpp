@@ -1,7 +1,8 @@
 // The main dialog's session control with scripted executors: an end-session that
 // arrives while a session call is under way, a capture-now met during a step or while
 // a failure is reported, messages without a session, a click on "Capture" while a
-// session runs, a second start met inside a step, and an output that runs out of memory.
+// session runs, a second start met inside a step, an output that runs out of memory,
+// and closing the dialog during a session.
 #include <gtest/gtest.h>
 
 #include "app/CHowExecute.h"
@@ -687,4 +688,64 @@ TEST_F(SessionTest, MouseNoticesForASourceThatSelectsNothingAreIgnored)
         EXPECT_EQ(m_dlg.SendMessage(message, 0, MAKELPARAM(10, 10)), 0);
     EXPECT_EQ(m_journal, (Journal{"how.Start"}));
     EXPECT_TRUE(m_dlg.SessionRunning());
+}
+
+namespace {
+
+// The ways the dialog is closed: as Cancel, Escape and the close box reach it, and as
+// the system ends the Windows session.
+struct Closing {
+    const char* name;
+    std::function<void(CKelDlg& dlg)> close;
+};
+
+const Closing kClosings[] = {
+    {"Cancel", [](CKelDlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }},
+    {"the close box", [](CKelDlg& dlg) { dlg.SendMessage(WM_CLOSE); }},
+    {"the end of the Windows session",
+     [](CKelDlg& dlg) {
+         const LRESULT mayEnd = dlg.SendMessage(WM_QUERYENDSESSION);
+         EXPECT_EQ(mayEnd, TRUE) << "the Windows session may end";
+         dlg.SendMessage(WM_ENDSESSION, mayEnd);
+     }},
+};
+
+} // namespace
+
+TEST_F(SessionTest, ClosingDuringASessionEndsItFirst)
+{
+    // The dialog stays in view during the session, so the user can close it.
+    m_dlg.SetOptions(FALSE, FALSE);
+    for (const Closing& c : kClosings) {
+        SCOPED_TRACE(c.name);
+        m_journal.clear();
+        m_dlg.ShowWindow(SW_SHOW);
+        Start(nullptr, nullptr);
+        ASSERT_TRUE(m_dlg.IsWindowVisible());
+        c.close(m_dlg);
+        // The close box's Cancel is posted.
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(m_journal, Then({"how.Start"}, kEnd));
+        EXPECT_TRUE(kelvora_test::PumpUntil([&] { return !m_dlg.IsWindowVisible(); })) << "closed";
+    }
+}
+
+TEST_F(SessionTest, ClosingDuringAStepEndsTheSessionAndClosesOnceTheStepIsOver)
+{
+    m_dlg.SetOptions(FALSE, FALSE);
+    LRESULT answer = -1;
+    Start(
+        [&](CBitmap* target, CWizardContainerDlg* container) {
+            // The end of the Windows session may not come while the step runs.
+            answer = m_dlg.SendMessage(WM_QUERYENDSESSION);
+            m_dlg.PostMessage(WM_CLOSE);
+            container->HideAndWait(); // handles the close in its drain
+            m_journal.push_back(m_dlg.IsWindowVisible() ? "dialog open" : "dialog closed");
+            return SmallImage(target);
+        },
+        [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); });
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_dlg.IsWindowVisible(); }));
+    EXPECT_EQ(answer, FALSE);
+    EXPECT_EQ(m_journal, Then({"how.Start", "what.Capture", "dialog open", "to.Output", "how.OnCaptured"}, kEnd));
 }

@@ -33,6 +33,9 @@
 //                                         show request with the number ANSWER, or (hung) its thread
 //                                         takes no message at all
 //   wintool close TITLE                   posts WM_CLOSE to the top-level window TITLE
+//   wintool endsession TITLE              ends the Windows session for TITLE as the system does:
+//                                         sends WM_QUERYENDSESSION, then WM_ENDSESSION with its
+//                                         answer, and prints the answer (1: it may end)
 //   wintool regget KEY VALUE              HKCU KEY: "dword N" or "sz TEXT"; exit 2 if missing
 //   wintool regset KEY VALUE dword|sz DATA
 //   wintool reglist KEY                   every value: name type data
@@ -714,6 +717,15 @@ int main(int argc, char** argv)
     if (cmd == "close" && arg(2)) {
         HWND wnd = FindTop(arg(2));
         return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;
+    }
+    if (cmd == "endsession" && arg(2)) {
+        HWND wnd = FindTop(arg(2));
+        if (!wnd)
+            return 2;
+        const bool mayEnd = SendMessageA(wnd, WM_QUERYENDSESSION, 0, 0) != 0;
+        SendMessageA(wnd, WM_ENDSESSION, mayEnd, 0);
+        std::printf("%d\n", mayEnd ? 1 : 0);
+        return 0;
     }
     if (cmd == "regget" && arg(3))
         return RegGet(arg(2), arg(3));
