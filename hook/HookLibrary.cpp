@@ -1,6 +1,7 @@
 // hook.dll: system-wide keyboard and mouse hooks that report to the program's windows
 // through posted messages. The program arms them through the exports, which write the
-// named shared block; the hook procedures read it in whatever process receives input.
+// named shared block; the hook procedures read it in whatever process receives input,
+// and the keyboard hook keeps there what a key's press decided, for its release.
 #include <windows.h>
 
 #include "hook/HookDecisions.h"
