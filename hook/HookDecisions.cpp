@@ -9,6 +9,17 @@ bool IsRelease(LPARAM flags)
     return (static_cast<DWORD>(flags) & 0x80000000u) != 0;
 }
 
+// Bit 30: the key was down already, so this press is an auto-repeat.
+bool IsRepeat(LPARAM flags)
+{
+    return (static_cast<DWORD>(flags) & 0x40000000u) != 0;
+}
+
+DWORD PendingKey(WPARAM vk, UINT message)
+{
+    return static_cast<DWORD>(vk & 0xFFFF) | (static_cast<DWORD>(message) << 16);
+}
+
 struct Modifiers {
     DWORD shift, ctrl, alt;
 
@@ -47,7 +58,7 @@ DWORD ReadModifier(int vk)
     return static_cast<DWORD>(GetKeyState(vk)) & 0x80;
 }
 
-HookVerdict DecideKey(const volatile SharedHookState& state, WPARAM vk, LPARAM flags, ModifierReader readModifier)
+HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags, ModifierReader readModifier)
 {
     const bool release = IsRelease(flags);
 
@@ -60,18 +71,40 @@ HookVerdict DecideKey(const volatile SharedHookState& state, WPARAM vk, LPARAM f
     if (keyWnd == 0)
         return HookVerdict();
 
-    // The capture combination is tested first, so a stop combination equal to it never
-    // stops; one on the same key with other modifiers still does.
     const bool captureKey = vk == state.keyCode;
     const bool stopKey = vk == state.stopKeyCode;
     if (!captureKey && !stopKey)
         return HookVerdict();
+
+    // A combination is what was held when its key went down: a quick hand lets go of the
+    // modifiers before the key, and a held key repeats. Its repeats and its release do
+    // what its first press decided; one whose press passed passes too.
+    const DWORD pending = state.pendingKey;
+    const bool pressDecided = pending != 0 && LOWORD(pending) == vk;
+    if (release || IsRepeat(flags)) {
+        if (!pressDecided)
+            return HookVerdict();
+        if (release)
+            state.pendingKey = 0;
+        return Swallow(release, HIWORD(pending), keyWnd);
+    }
+
+    // The capture combination is tested first, so a stop combination equal to it never
+    // stops; one on the same key with other modifiers still does.
     const Modifiers now = ReadModifiers(readModifier);
+    UINT message = 0;
     if (captureKey && now.Match(state.shift, state.ctrl, state.alt))
-        return Swallow(release, WM_CAPTURE_NOW, keyWnd);
-    if (stopKey && now.Match(state.stopShift, state.stopCtrl, state.stopAlt))
-        return Swallow(release, WM_STOP_SESSION, keyWnd);
-    return HookVerdict();
+        message = WM_CAPTURE_NOW;
+    else if (stopKey && now.Match(state.stopShift, state.stopCtrl, state.stopAlt))
+        message = WM_STOP_SESSION;
+    if (message == 0) {
+        // A new press of the key replaces what an earlier one decided.
+        if (pressDecided)
+            state.pendingKey = 0;
+        return HookVerdict();
+    }
+    state.pendingKey = PendingKey(vk, message);
+    return Swallow(false, message, keyWnd);
 }
 
 MouseClass ClassifyMouseMessage(WPARAM mouseMessage)

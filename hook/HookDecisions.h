@@ -17,8 +17,9 @@ typedef DWORD (*ModifierReader)(int vk);
 DWORD ReadModifier(int vk);
 
 // The keyboard hook's decision for an HC_ACTION event. `state` is read word by word with
-// plain loads, as another process may be changing it.
-HookVerdict DecideKey(const volatile SharedHookState& state, WPARAM vk, LPARAM flags,
+// plain loads, as another process may be changing it; a combination key's first press
+// stores what it decided in `pendingKey`, which its repeats and its release carry out.
+HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags,
                       ModifierReader readModifier = ReadModifier);
 
 enum class MouseAction { None, SetCapture, ReleaseCapture };

@@ -1,6 +1,7 @@
 // hook.dll: system-wide keyboard and mouse hooks that report to the program's windows
 // through posted messages. The program arms them through the exports, which write the
-// named shared block; the hook procedures read it in whatever process receives input.
+// named shared block; the hook procedures read it in whatever process receives input,
+// and the keyboard hook keeps there what a key's press decided, for its release.
 #include <windows.h>
 
 #include "hook/HookDecisions.h"
@@ -136,7 +137,7 @@ extern "C" void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DW
                                          DWORD stopShift, DWORD stopCtrl, DWORD stopAlt)
 {
     // The window word last: a hook that sees the new window never pairs it with the
-    // previous combination.
+    // previous combination, nor with a press decided before.
     Store(g_state->keyCode, keyCode);
     Store(g_state->shift, shift);
     Store(g_state->ctrl, ctrl);
@@ -145,6 +146,7 @@ extern "C" void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DW
     Store(g_state->stopShift, stopShift);
     Store(g_state->stopCtrl, stopCtrl);
     Store(g_state->stopAlt, stopAlt);
+    Store(g_state->pendingKey, 0);
     Store(g_state->keyWnd, WindowWord(wnd));
 }
 

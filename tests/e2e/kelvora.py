@@ -23,9 +23,11 @@ Module functions
     type_keys(text, shown, what)        type text (any letters) with real keys into the window that
                                         has them; shown() gives what the target holds, empty at first
     key(*keys)                          xdotool key, e.g. key('ctrl+a'), key('Print')
-    press(combination)                  a combination as a person presses it, e.g. press('ctrl+shift+F5'):
+    press(combination, modifiers_first=False)
+                                        a combination as a person presses it, e.g. press('ctrl+shift+F5'):
                                         modifiers down one by one, key struck, modifiers up
-                                        (Wine misses the modifiers of key()'s one-instant chord)
+                                        (Wine misses the modifiers of key()'s one-instant chord);
+                                        modifiers_first: they come up while the key is still down
     key_down(k) / key_up(k)             hold and release one key
     keys_bound(*names)                  with-block: keys the X keymap lacks (F13 ...) bound to
                                         spare keycodes, so that key()/press() reach a busy Wine
@@ -402,17 +404,23 @@ def key_up(k):
     xdo("keyup", k)
 
 
-def press(combination):
+def press(combination, modifiers_first=False):
     """Presses a combination as a person does: the modifiers go down one after the
-    other, the key is struck, the modifiers come up. (xdotool's "ctrl+shift+F5" sends
+    other, the key is struck, the modifiers come up; with modifiers_first they come up
+    before the key, as a quick hand lets them go. (xdotool's "ctrl+shift+F5" sends
     all six events in one instant; Wine then reads the modifiers as up already when
     the key's release is handled.)"""
     *modifiers, last = combination.split("+")
     for modifier in modifiers:
         key_down(modifier)
-    key(last)
+    if modifiers_first:
+        key_down(last)
+    else:
+        key(last)
     for modifier in reversed(modifiers):
         key_up(modifier)
+    if modifiers_first:
+        key_up(last)
 
 
 def move_to(x, y):

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "hook/HookDecisions.h"
 #include "hook/HookMessages.h"
@@ -47,20 +49,44 @@ SharedHookState State(LONG editWnd, LONG keyWnd, DWORD key, DWORD s, DWORD c, DW
     return state;
 }
 
-struct KeyCase {
-    const char* what;
-    SharedHookState state;
+// One keystroke: the key, press, repeat or release, the modifiers down as it arrives, and
+// what the hook does with it.
+struct Key {
     WPARAM vk;
     LPARAM flags;
     DWORD shift, ctrl, alt; // modifiers down now
-    UINT posted;            // 0: nothing
-    LONG target;
+    UINT posted;            // 0: nothing; key entry's post goes to kEditWnd, the others to kKeyWnd
     bool swallowed;
+};
+
+// Keystrokes in order, each decided on the block as the ones before left it.
+struct KeyCase {
+    const char* what;
+    SharedHookState state;
+    std::vector<Key> keys;
 };
 
 std::ostream& operator<<(std::ostream& os, const KeyCase& c)
 {
     return os << c.what;
+}
+
+LONG TargetOf(UINT posted)
+{
+    return posted == WM_HOOK_KEY ? kEditWnd : posted != 0 ? kKeyWnd : 0;
+}
+
+// Decides `key` on `state` and checks the verdict; `context` names the case and step.
+void Expect(SharedHookState& state, const Key& key, const std::string& context)
+{
+    g_shift = key.shift;
+    g_ctrl = key.ctrl;
+    g_alt = key.alt;
+    const HookVerdict v = DecideKey(state, key.vk, key.flags, FakeModifier);
+    const char* name = HookMessageName(v.message);
+    EXPECT_EQ(v.message, key.posted) << context << ": " << (name ? name : "nothing");
+    EXPECT_EQ(HandleToLong(v.target), TargetOf(key.posted)) << context;
+    EXPECT_EQ(v.swallow, key.swallowed) << context;
 }
 
 const SharedHookState kOff = State(0, 0, 'A', 0, 0, 0, 'S', 0, 0, 0);
@@ -72,62 +98,58 @@ const SharedHookState kSameKeyOtherMods = State(0, kKeyWnd, 'A', 0, D, 0, 'A', D
 const SharedHookState kIdentical = State(0, kKeyWnd, 'A', 0, D, 0, 'A', 0, D, 0);
 const SharedHookState kNoKey = State(0, kKeyWnd, 0xFFFFFFFF, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0);
 const SharedHookState kAllMods = State(0, kKeyWnd, VK_F9, D, D, D, VK_F10, D, 0, D);
-// Stop combinations on the start key, told apart by their modifiers only.
-const SharedHookState kPrintShiftPrint = State(0, kKeyWnd, VK_SNAPSHOT, 0, 0, 0, VK_SNAPSHOT, D, 0, 0);
-const SharedHookState kShiftPrintPrint = State(0, kKeyWnd, VK_SNAPSHOT, D, 0, 0, VK_SNAPSHOT, 0, 0, 0);
 const SharedHookState kCtrlF5F5 = State(0, kKeyWnd, VK_F5, 0, D, 0, VK_F5, 0, 0, 0);
-const SharedHookState kCtrlF13ShiftF13 = State(0, kKeyWnd, VK_F13, 0, D, 0, VK_F13, D, 0, 0);
 
 const KeyCase kKeyCases[] = {
-    {"no mode: passes", kOff, 'A', kRelease, 0, 0, 0, 0, 0, false},
-    {"entry: press swallowed, not posted", kEntry, 'A', kPress, 0, 0, 0, 0, 0, true},
-    {"entry: repeat swallowed", kEntry, 'A', kRepeat, 0, 0, 0, 0, 0, true},
-    {"entry: release posted", kEntry, 'A', kRelease, 0, 0, 0, WM_HOOK_KEY, kEditWnd, true},
-    {"entry: Shift release posted", kEntry, VK_SHIFT, kRelease, 0, 0, 0, WM_HOOK_KEY, kEditWnd, true},
-    {"entry: Alt (system key) swallowed", kEntry, VK_MENU, kPress, 0, 0, D, 0, 0, true},
-    {"entry wins over capture: capture key", kEntryAndCapture, 'A', kRelease, 0, D, 0, WM_HOOK_KEY, kEditWnd, true},
-    {"entry wins over capture: stop key", kEntryAndCapture, 'S', kRelease, 0, D, 0, WM_HOOK_KEY, kEditWnd, true},
-    {"Ctrl+A: Ctrl press passes", kCtrlA, VK_CONTROL, kPress, 0, D, 0, 0, 0, false},
-    {"Ctrl+A: A press swallowed", kCtrlA, 'A', kPress, 0, D, 0, 0, 0, true},
-    {"Ctrl+A: A repeat swallowed", kCtrlA, 'A', kRepeat, 0, D, 0, 0, 0, true},
-    {"Ctrl+A: A release posts capture", kCtrlA, 'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"Ctrl+A: A released after Ctrl passes", kCtrlA, 'A', kRelease, 0, 0, 0, 0, 0, false},
-    {"Ctrl+A: Ctrl+Shift+A passes", kCtrlA, 'A', kPress, D, D, 0, 0, 0, false},
-    {"Ctrl+A: Ctrl+Alt+A passes", kCtrlA, 'A', kRelease, 0, D, D, 0, 0, false},
-    {"Ctrl+A: other key passes", kCtrlA, 'B', kRelease, 0, D, 0, 0, 0, false},
-    {"Ctrl+S: stop press swallowed", kCtrlA, 'S', kPress, 0, D, 0, 0, 0, true},
-    {"Ctrl+S: stop release posts stop", kCtrlA, 'S', kRelease, 0, D, 0, WM_STOP_SESSION, kKeyWnd, true},
-    {"Ctrl+S: S alone passes", kCtrlA, 'S', kRelease, 0, 0, 0, 0, 0, false},
-    {"PRINTSCREEN: alone posts", kPrint, VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"PRINTSCREEN: with Ctrl passes", kPrint, VK_SNAPSHOT, kRelease, 0, D, 0, 0, 0, false},
-    {"stop on capture key: capture mods capture", kSameKeyOtherMods, 'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd,
-     true},
-    {"stop on capture key: stop mods stop", kSameKeyOtherMods, 'A', kRelease, D, 0, 0, WM_STOP_SESSION, kKeyWnd,
-     true},
-    {"stop on capture key: other mods pass", kSameKeyOtherMods, 'A', kRelease, D, D, 0, 0, 0, false},
-    {"identical combinations: only capture", kIdentical, 'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"0xFFFFFFFF never matches", kNoKey, 0xFF, kRelease, 0, 0, 0, 0, 0, false},
-    {"all three modifiers", kAllMods, VK_F9, kRelease, D, D, D, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"stop with Shift+Alt", kAllMods, VK_F10, kRelease, D, 0, D, WM_STOP_SESSION, kKeyWnd, true},
-    {"stop with Shift+Alt, Ctrl too", kAllMods, VK_F10, kRelease, D, D, D, 0, 0, false},
-    {"PRINTSCREEN / SHIFT+PRINTSCREEN: start", kPrintShiftPrint, VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW,
-     kKeyWnd, true},
-    {"PRINTSCREEN / SHIFT+PRINTSCREEN: stop press", kPrintShiftPrint, VK_SNAPSHOT, kPress, D, 0, 0, 0, 0, true},
-    {"PRINTSCREEN / SHIFT+PRINTSCREEN: stop", kPrintShiftPrint, VK_SNAPSHOT, kRelease, D, 0, 0, WM_STOP_SESSION,
-     kKeyWnd, true},
-    {"PRINTSCREEN / SHIFT+PRINTSCREEN: with Ctrl passes", kPrintShiftPrint, VK_SNAPSHOT, kRelease, 0, D, 0, 0, 0,
-     false},
-    {"SHIFT+PRINTSCREEN / PRINTSCREEN: start", kShiftPrintPrint, VK_SNAPSHOT, kRelease, D, 0, 0, WM_CAPTURE_NOW,
-     kKeyWnd, true},
-    {"SHIFT+PRINTSCREEN / PRINTSCREEN: stop", kShiftPrintPrint, VK_SNAPSHOT, kRelease, 0, 0, 0, WM_STOP_SESSION,
-     kKeyWnd, true},
-    {"CTRL+F5 / F5: start", kCtrlF5F5, VK_F5, kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"CTRL+F5 / F5: stop repeat", kCtrlF5F5, VK_F5, kRepeat, 0, 0, 0, 0, 0, true},
-    {"CTRL+F5 / F5: stop", kCtrlF5F5, VK_F5, kRelease, 0, 0, 0, WM_STOP_SESSION, kKeyWnd, true},
-    {"CTRL+F5 / F5: with Alt passes", kCtrlF5F5, VK_F5, kRelease, 0, 0, D, 0, 0, false},
-    {"CTRL+F13 / SHIFT+F13: start", kCtrlF13ShiftF13, VK_F13, kRelease, 0, D, 0, WM_CAPTURE_NOW, kKeyWnd, true},
-    {"CTRL+F13 / SHIFT+F13: stop", kCtrlF13ShiftF13, VK_F13, kRelease, D, 0, 0, WM_STOP_SESSION, kKeyWnd, true},
-    {"CTRL+F13 / SHIFT+F13: both modifiers pass", kCtrlF13ShiftF13, VK_F13, kRelease, D, D, 0, 0, 0, false},
+    {"no mode: passes", kOff, {{'A', kPress, 0, 0, 0, 0, false}, {'A', kRelease, 0, 0, 0, 0, false}}},
+    {"entry: press and repeat swallowed, release posted", kEntry,
+     {{'A', kPress, 0, 0, 0, 0, true}, {'A', kRepeat, 0, 0, 0, 0, true}, {'A', kRelease, 0, 0, 0, WM_HOOK_KEY, true}}},
+    {"entry: a release alone posted", kEntry, {{VK_SHIFT, kRelease, 0, 0, 0, WM_HOOK_KEY, true}}},
+    {"entry: Alt (system key) swallowed", kEntry, {{VK_MENU, kPress, 0, 0, D, 0, true}}},
+    {"entry wins over capture", kEntryAndCapture,
+     {{'A', kPress, 0, D, 0, 0, true}, {'A', kRelease, 0, D, 0, WM_HOOK_KEY, true},
+      {'S', kPress, 0, D, 0, 0, true}, {'S', kRelease, 0, D, 0, WM_HOOK_KEY, true}}},
+    {"Ctrl+A: swallowed from press to release, which posts once", kCtrlA,
+     {{VK_CONTROL, kPress, 0, D, 0, 0, false}, {'A', kPress, 0, D, 0, 0, true}, {'A', kRepeat, 0, D, 0, 0, true},
+      {'A', kRepeat, 0, D, 0, 0, true}, {'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, true},
+      {VK_CONTROL, kRelease, 0, 0, 0, 0, false}}},
+    // Was: the release passed and nothing was posted, although the press was swallowed.
+    {"Ctrl+A: Ctrl let go before A still captures", kCtrlA,
+     {{'A', kPress, 0, D, 0, 0, true}, {VK_CONTROL, kRelease, 0, 0, 0, 0, false},
+      {'A', kRepeat, 0, 0, 0, 0, true}, {'A', kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"Ctrl+A: A down first, Ctrl added while it repeats: passes", kCtrlA,
+     {{'A', kPress, 0, 0, 0, 0, false}, {VK_CONTROL, kPress, 0, D, 0, 0, false}, {'A', kRepeat, 0, D, 0, 0, false},
+      {'A', kRelease, 0, D, 0, 0, false}}},
+    {"Ctrl+A: Ctrl+Shift+A passes, Shift let go first too", kCtrlA,
+     {{'A', kPress, D, D, 0, 0, false}, {VK_SHIFT, kRelease, 0, D, 0, 0, false}, {'A', kRelease, 0, D, 0, 0, false}}},
+    {"Ctrl+A: Ctrl+Alt+A passes", kCtrlA, {{'A', kPress, 0, D, D, 0, false}, {'A', kRelease, 0, D, D, 0, false}}},
+    {"Ctrl+A: other key passes", kCtrlA, {{'B', kPress, 0, D, 0, 0, false}, {'B', kRelease, 0, D, 0, 0, false}}},
+    {"Ctrl+A: a release whose press was not seen passes", kCtrlA, {{'A', kRelease, 0, D, 0, 0, false}}},
+    {"Ctrl+S: stop", kCtrlA, {{'S', kPress, 0, D, 0, 0, true}, {'S', kRelease, 0, D, 0, WM_STOP_SESSION, true}}},
+    {"Ctrl+S: S alone passes", kCtrlA, {{'S', kPress, 0, 0, 0, 0, false}, {'S', kRelease, 0, 0, 0, 0, false}}},
+    {"PRINTSCREEN: alone posts", kPrint,
+     {{VK_SNAPSHOT, kPress, 0, 0, 0, 0, true}, {VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"PRINTSCREEN: with Ctrl passes", kPrint,
+     {{VK_SNAPSHOT, kPress, 0, D, 0, 0, false}, {VK_SNAPSHOT, kRelease, 0, D, 0, 0, false}}},
+    {"stop on capture key", kSameKeyOtherMods,
+     {{'A', kPress, 0, D, 0, 0, true}, {'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, true},
+      {'A', kPress, D, 0, 0, 0, true}, {'A', kRelease, D, 0, 0, WM_STOP_SESSION, true},
+      {'A', kPress, D, D, 0, 0, false}, {'A', kRelease, D, D, 0, 0, false}}},
+    {"identical combinations: only capture", kIdentical,
+     {{'A', kPress, 0, D, 0, 0, true}, {'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, true}}},
+    {"0xFFFFFFFF never matches", kNoKey,
+     {{0xFF, kPress, 0, 0, 0, 0, false}, {0xFF, kRelease, 0, 0, 0, 0, false}}},
+    {"all three modifiers", kAllMods,
+     {{VK_F9, kPress, D, D, D, 0, true}, {VK_F9, kRelease, D, D, D, WM_CAPTURE_NOW, true}}},
+    {"stop with Shift+Alt", kAllMods,
+     {{VK_F10, kPress, D, 0, D, 0, true}, {VK_F10, kRelease, D, 0, D, WM_STOP_SESSION, true}}},
+    {"stop with Shift+Alt, Ctrl too", kAllMods,
+     {{VK_F10, kPress, D, D, D, 0, false}, {VK_F10, kRelease, D, D, D, 0, false}}},
+    {"CTRL+F5 / F5: a stop held down repeats as a stop", kCtrlF5F5,
+     {{VK_F5, kPress, 0, 0, 0, 0, true}, {VK_F5, kRepeat, 0, D, 0, 0, true}, {VK_F5, kRepeat, 0, 0, 0, 0, true},
+      {VK_F5, kRelease, 0, D, 0, WM_STOP_SESSION, true}}},
+    {"CTRL+F5 / F5: with Alt passes", kCtrlF5F5,
+     {{VK_F5, kPress, 0, 0, D, 0, false}, {VK_F5, kRepeat, 0, 0, 0, 0, false}, {VK_F5, kRelease, 0, 0, 0, 0, false}}},
 };
 
 class KeyDecision : public testing::TestWithParam<KeyCase> {};
@@ -137,38 +159,150 @@ class KeyDecision : public testing::TestWithParam<KeyCase> {};
 TEST_P(KeyDecision, PostsAndSwallowsAsTheCombinationsSay)
 {
     const KeyCase& c = GetParam();
-    g_shift = c.shift;
-    g_ctrl = c.ctrl;
-    g_alt = c.alt;
-    const HookVerdict v = DecideKey(c.state, c.vk, c.flags, FakeModifier);
-    const char* name = HookMessageName(v.message);
-    EXPECT_EQ(v.message, c.posted) << (name ? name : "nothing");
-    EXPECT_EQ(HandleToLong(v.target), c.target);
-    EXPECT_EQ(v.swallow, c.swallowed);
+    SharedHookState state = c.state;
+    for (size_t i = 0; i < c.keys.size(); ++i)
+        Expect(state, c.keys[i], std::string(c.what) + ", keystroke #" + std::to_string(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecision, testing::ValuesIn(kKeyCases));
 
-TEST(KeyDecisionReads, ModifiersOnlyForTheCombinationKeys)
+namespace {
+
+enum Modifier { S = 1, C = 2, A = 4 };
+
+struct Combination {
+    WPARAM vk;
+    int modifiers; // S, C and A or-ed
+};
+
+// A start and a stop combination, and one on their keys that matches neither.
+struct PairCase {
+    const char* what;
+    Combination start, stop, neither;
+};
+
+std::ostream& operator<<(std::ostream& os, const PairCase& c)
+{
+    return os << c.what;
+}
+
+const PairCase kPairCases[] = {
+    {"CTRL+F5 / F5", {VK_F5, C}, {VK_F5, 0}, {VK_F5, A}},
+    {"SHIFT+PRINTSCREEN / PRINTSCREEN", {VK_SNAPSHOT, S}, {VK_SNAPSHOT, 0}, {VK_SNAPSHOT, C}},
+    {"PRINTSCREEN / SHIFT+PRINTSCREEN", {VK_SNAPSHOT, 0}, {VK_SNAPSHOT, S}, {VK_SNAPSHOT, C}},
+    {"PRINTSCREEN / CTRL+PRINTSCREEN", {VK_SNAPSHOT, 0}, {VK_SNAPSHOT, C}, {VK_SNAPSHOT, S}},
+    {"PRINTSCREEN / ALT+PRINTSCREEN", {VK_SNAPSHOT, 0}, {VK_SNAPSHOT, A}, {VK_SNAPSHOT, S}},
+    {"PRINTSCREEN / CTRL+SHIFT+PRINTSCREEN", {VK_SNAPSHOT, 0}, {VK_SNAPSHOT, C | S}, {VK_SNAPSHOT, C}},
+    {"F5 / CTRL+F5", {VK_F5, 0}, {VK_F5, C}, {VK_F5, S}},
+    {"ALT+F9 / CTRL+ALT+F9", {VK_F9, A}, {VK_F9, C | A}, {VK_F9, 0}},
+    {"CTRL+F13 / SHIFT+F13", {VK_F13, C}, {VK_F13, S}, {VK_F13, S | C}},
+    {"CTRL+F5 / F9", {VK_F5, C}, {VK_F9, 0}, {VK_F5, 0}},
+    {"SHIFT+F5 / F9", {VK_F5, S}, {VK_F9, 0}, {VK_F9, C}},
+    {"SHIFT+F5 / CTRL+F7", {VK_F5, S}, {VK_F7, C}, {VK_F7, 0}},
+};
+
+DWORD StateOf(int modifiers, Modifier which)
+{
+    return (modifiers & which) ? D : 0;
+}
+
+// A combination struck as people strike it: the modifiers go down, the key goes down and
+// repeats, and the modifiers come up before or after the key. Every modifier passes; the
+// key is swallowed throughout, and its release posts, when the combination held as the key
+// went down is `posted`'s; the repeats come after the modifiers are up when those go first.
+std::vector<Key> Strike(const Combination& combination, bool modifiersFirst, UINT posted)
+{
+    const bool swallowed = posted != 0;
+    const WPARAM modifierKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    const Modifier modifierBits[] = {S, C, A};
+    std::vector<Key> keys;
+    int held = 0;
+    auto modifier = [&](int i, LPARAM flags) {
+        keys.push_back({modifierKeys[i], flags, StateOf(held, S), StateOf(held, C), StateOf(held, A), 0, false});
+    };
+    auto key = [&](LPARAM flags, UINT post) {
+        keys.push_back({combination.vk, flags, StateOf(held, S), StateOf(held, C), StateOf(held, A), post, swallowed});
+    };
+    for (int i = 0; i < 3; ++i)
+        if (combination.modifiers & modifierBits[i]) {
+            held |= modifierBits[i];
+            modifier(i, kPress);
+        }
+    key(kPress, 0);
+    if (modifiersFirst)
+        for (int i = 2; i >= 0; --i)
+            if (held & modifierBits[i]) {
+                held &= ~modifierBits[i];
+                modifier(i, kRelease);
+            }
+    key(kRepeat, 0);
+    key(kRepeat, 0);
+    key(kRelease, posted);
+    for (int i = 2; i >= 0; --i)
+        if (held & modifierBits[i]) {
+            held &= ~modifierBits[i];
+            modifier(i, kRelease);
+        }
+    return keys;
+}
+
+class KeyPairDecision : public testing::TestWithParam<PairCase> {};
+
+} // namespace
+
+TEST_P(KeyPairDecision, EachPressIsWhatWasHeldWhenItsKeyWentDown)
+{
+    const PairCase& c = GetParam();
+    SharedHookState state = State(0, kKeyWnd, static_cast<DWORD>(c.start.vk), StateOf(c.start.modifiers, S),
+                                  StateOf(c.start.modifiers, C), StateOf(c.start.modifiers, A),
+                                  static_cast<DWORD>(c.stop.vk), StateOf(c.stop.modifiers, S),
+                                  StateOf(c.stop.modifiers, C), StateOf(c.stop.modifiers, A));
+    const struct {
+        const char* what;
+        Combination combination;
+        UINT posted;
+    } presses[] = {{"start", c.start, WM_CAPTURE_NOW}, {"stop", c.stop, WM_STOP_SESSION}, {"neither", c.neither, 0}};
+    for (bool modifiersFirst : {false, true})
+        for (const auto& press : presses) {
+            const std::vector<Key> keys = Strike(press.combination, modifiersFirst, press.posted);
+            for (size_t i = 0; i < keys.size(); ++i)
+                Expect(state, keys[i],
+                       std::string(c.what) + ": " + press.what + (modifiersFirst ? ", modifiers let go first" : "") +
+                           ", keystroke #" + std::to_string(i));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyPairDecision, testing::ValuesIn(kPairCases));
+
+TEST(KeyDecisionReads, ModifiersOnlyAtTheFirstPressOfACombinationKey)
 {
     g_shift = g_ctrl = g_alt = 0;
     g_reads = 0;
-    DecideKey(kCtrlA, 'B', kPress, FakeModifier);
-    DecideKey(kEntry, 'A', kRelease, FakeModifier);
-    DecideKey(kOff, 'A', kRelease, FakeModifier);
+    SharedHookState ctrlA = kCtrlA;
+    SharedHookState entry = kEntry;
+    SharedHookState off = kOff;
+    DecideKey(ctrlA, 'B', kPress, FakeModifier);
+    DecideKey(entry, 'A', kRelease, FakeModifier);
+    DecideKey(off, 'A', kRelease, FakeModifier);
     EXPECT_EQ(g_reads, 0);
-    DecideKey(kCtrlA, 'A', kPress, FakeModifier);
+    DecideKey(ctrlA, 'A', kPress, FakeModifier);
     EXPECT_EQ(g_reads, 3);
     // A stop combination on the start key is tested against the same reading.
     g_reads = 0;
-    DecideKey(kCtrlF5F5, VK_F5, kRelease, FakeModifier);
+    SharedHookState ctrlF5F5 = kCtrlF5F5;
+    DecideKey(ctrlF5F5, VK_F5, kPress, FakeModifier);
     EXPECT_EQ(g_reads, 3);
+    // Repeats and the release carry out what the press decided.
+    g_reads = 0;
+    DecideKey(ctrlF5F5, VK_F5, kRepeat, FakeModifier);
+    DecideKey(ctrlF5F5, VK_F5, kRelease, FakeModifier);
+    EXPECT_EQ(g_reads, 0);
 }
 
 TEST(KeyDecisionReads, NegativeWindowWordRoundTrips)
 {
     // A 32-bit window word with the top bit set must come back as the same handle.
-    const SharedHookState state = State(static_cast<LONG>(0x80001234u), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    SharedHookState state = State(static_cast<LONG>(0x80001234u), 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const HookVerdict v = DecideKey(state, 'A', kRelease, FakeModifier);
     EXPECT_EQ(v.target, static_cast<HWND>(LongToHandle(static_cast<LONG>(0x80001234u))));
     EXPECT_EQ(HandleToLong(v.target), static_cast<LONG>(0x80001234u));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -245,9 +246,8 @@ TEST_F(HookInputTest, KeyCaptureSwallowsTheCombinationsOnly)
         {"A and S without Ctrl pass", "key a key s key b", {},
          {"WM_KEYDOWN 41", "WM_CHAR 61", "WM_KEYUP 41", "WM_KEYDOWN 53", "WM_CHAR 73", "WM_KEYUP 53", "WM_KEYDOWN 42",
           "WM_CHAR 62", "WM_KEYUP 42"}},
-        {"Ctrl released before A: the press was swallowed, the release passes",
-         "keydown ctrl keydown a keyup ctrl keyup a key b", {},
-         {"WM_KEYDOWN 11", "WM_KEYUP 11", "WM_KEYUP 41", "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
+        {"Ctrl released before A: Ctrl+A as it went down", "keydown ctrl keydown a keyup ctrl keyup a key b",
+         {{WM_CAPTURE_NOW, 'A'}}, {"WM_KEYDOWN 11", "WM_KEYUP 11", "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
         {"Ctrl+Shift+A passes", "keydown ctrl keydown shift key a keyup shift keyup ctrl key b", {},
          {"WM_KEYDOWN 11", "WM_KEYDOWN 10", "WM_KEYDOWN 41", "WM_CHAR 1", "WM_KEYUP 41", "WM_KEYUP 10", "WM_KEYUP 11",
           "WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"}},
@@ -266,40 +266,107 @@ TEST_F(HookInputTest, KeyCaptureSwallowsTheCombinationsOnly)
     EXPECT_TRUE(g_posts.empty()) << Describe(g_posts);
 }
 
-TEST_F(HookInputTest, StopCombinationOnTheStartKeyIsToldApartByItsModifiers)
+namespace {
+
+// A combination as xdotool names it ("ctrl+shift+Print"): its modifiers and its key.
+struct Combination {
+    std::vector<std::string> modifiers;
+    std::string key;
+};
+
+Combination Split(std::string combination)
 {
-    const std::vector<std::string> b = {"WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"};
-    auto with = [&](std::vector<std::string> modifiers) {
-        modifiers.insert(modifiers.end(), b.begin(), b.end());
-        return modifiers;
-    };
-    const std::vector<std::string> shift = {"WM_KEYDOWN 10", "WM_KEYUP 10"};
-    const std::vector<std::string> ctrl = {"WM_KEYDOWN 11", "WM_KEYUP 11"};
+    Combination split;
+    for (size_t plus; (plus = combination.find('+')) != std::string::npos; combination.erase(0, plus + 1))
+        split.modifiers.push_back(combination.substr(0, plus));
+    split.key = combination;
+    return split;
+}
+
+// The combination struck one key at a time and followed by B, which passes: the modifiers
+// go down, then the key, held for a second so that the display repeats it; the modifiers
+// come up after the key, or before it (and before its repeats).
+std::string Strike(const std::string& combination, bool modifiersFirst)
+{
+    const Combination c = Split(combination);
+    std::string xdo;
+    for (const std::string& m : c.modifiers)
+        xdo += "keydown " + m + " ";
+    xdo += "keydown " + c.key + " ";
+    std::string modifiersUp;
+    for (auto m = c.modifiers.rbegin(); m != c.modifiers.rend(); ++m)
+        modifiersUp += "keyup " + *m + " ";
+    const std::string repeatAndUp = "sleep 1 keyup " + c.key + " ";
+    xdo += modifiersFirst ? modifiersUp + repeatAndUp : repeatAndUp + modifiersUp;
+    return xdo + "key b";
+}
+
+// What the focused window gets of a struck combination whose key the hook swallows: the
+// modifiers (Shift and Ctrl only), then B.
+std::vector<std::string> ModifiersAndB(const std::string& combination)
+{
+    const Combination c = Split(combination);
+    auto hex = [](const std::string& modifier) { return modifier == "ctrl" ? " 11" : " 10"; };
+    std::vector<std::string> lines;
+    for (const std::string& m : c.modifiers)
+        lines.push_back("WM_KEYDOWN" + std::string(hex(m)));
+    for (auto m = c.modifiers.rbegin(); m != c.modifiers.rend(); ++m)
+        lines.push_back("WM_KEYUP" + std::string(hex(*m)));
+    for (const char* b : {"WM_KEYDOWN 42", "WM_CHAR 62", "WM_KEYUP 42"})
+        lines.push_back(b);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(HookInputTest, EachPressIsWhatWasHeldWhenItsKeyWentDown)
+{
     // F13, which the display's keymap lacks, is pressed by the end-to-end test, which binds it.
     struct Pair {
         UINT key;
-        DWORD shift, ctrl, stopShift, stopCtrl;
-        KeyStep start, stop;
+        DWORD shift, ctrl;
+        UINT stopKey;
+        DWORD stopShift, stopCtrl;
+        const char *start, *stop, *neither; // as xdotool names them
+        UINT neitherKey;
     } const pairs[] = {
-        {VK_SNAPSHOT, 0, 0, 0x80, 0,
-         {"start PRINTSCREEN", "key Print key b", {{WM_CAPTURE_NOW, VK_SNAPSHOT}}, b},
-         {"stop SHIFT+PRINTSCREEN", "keydown shift key Print keyup shift key b", {{WM_STOP_SESSION, VK_SNAPSHOT}},
-          with(shift)}},
-        {VK_SNAPSHOT, 0x80, 0, 0, 0,
-         {"start SHIFT+PRINTSCREEN", "keydown shift key Print keyup shift key b", {{WM_CAPTURE_NOW, VK_SNAPSHOT}},
-          with(shift)},
-         {"stop PRINTSCREEN", "key Print key b", {{WM_STOP_SESSION, VK_SNAPSHOT}}, b}},
-        {VK_F5, 0, 0x80, 0, 0,
-         {"start CTRL+F5", "keydown ctrl key F5 keyup ctrl key b", {{WM_CAPTURE_NOW, VK_F5}}, with(ctrl)},
-         {"stop F5", "key F5 key b", {{WM_STOP_SESSION, VK_F5}}, b}},
+        {VK_SNAPSHOT, 0, 0, VK_SNAPSHOT, 0x80, 0, "Print", "shift+Print", "ctrl+Print", VK_SNAPSHOT},
+        {VK_SNAPSHOT, 0x80, 0, VK_SNAPSHOT, 0, 0, "shift+Print", "Print", "ctrl+Print", VK_SNAPSHOT},
+        {VK_SNAPSHOT, 0, 0, VK_SNAPSHOT, 0x80, 0x80, "Print", "ctrl+shift+Print", "ctrl+Print", VK_SNAPSHOT},
+        {VK_F5, 0, 0x80, VK_F5, 0, 0, "ctrl+F5", "F5", "shift+F5", VK_F5},
+        {VK_F5, 0, 0, VK_F5, 0, 0x80, "F5", "ctrl+F5", "shift+F5", VK_F5},
+        {VK_F5, 0, 0x80, VK_F9, 0, 0, "ctrl+F5", "F9", "F5", VK_F5},
+        {VK_F5, 0x80, 0, VK_F9, 0, 0, "shift+F5", "F9", "ctrl+F9", VK_F9},
     };
     for (const Pair& pair : pairs) {
-        hook_.attachKeyCapture(recorder_, pair.key, pair.shift, pair.ctrl, 0, pair.key, pair.stopShift,
+        hook_.attachKeyCapture(recorder_, pair.key, pair.shift, pair.ctrl, 0, pair.stopKey, pair.stopShift,
                                pair.stopCtrl, 0);
-        for (const KeyStep* step : {&pair.start, &pair.stop}) {
-            const std::vector<std::string> peer = Step(step->xdo, "WM_KEYUP 42", true);
-            EXPECT_EQ(peer, step->peer) << step->what << ": the combination's key is swallowed";
-            CheckKeyPosts(*step);
+        for (bool modifiersFirst : {false, true}) {
+            const std::string order = modifiersFirst ? " (modifiers let go first)" : "";
+            const struct {
+                const char* combination;
+                UINT posted, key;
+            } strikes[] = {{pair.start, WM_CAPTURE_NOW, pair.key}, {pair.stop, WM_STOP_SESSION, pair.stopKey}};
+            for (const auto& strike : strikes) {
+                const std::string what =
+                    std::string(pair.start) + " / " + pair.stop + ": " + strike.combination + order;
+                const std::vector<std::string> peer =
+                    Step(Strike(strike.combination, modifiersFirst), "WM_KEYUP 42", true);
+                EXPECT_EQ(peer, ModifiersAndB(strike.combination)) << what << ": the combination's key is swallowed";
+                CheckKeyPosts({what.c_str(), "", {{strike.posted, strike.key}}, {}});
+            }
+            // Matching neither, its press, repeats and release reach the window and nothing
+            // is posted.
+            const std::string what = std::string(pair.start) + " / " + pair.stop + ": " + pair.neither + order;
+            const std::vector<std::string> peer = Step(Strike(pair.neither, modifiersFirst), "WM_KEYUP 42", true);
+            char down[32], up[32];
+            std::snprintf(down, sizeof down, "WM_KEYDOWN %x", pair.neitherKey);
+            std::snprintf(up, sizeof up, "WM_KEYUP %x", pair.neitherKey);
+            EXPECT_GE(std::count(peer.begin(), peer.end(), down), 2)
+                << what << ": the press and its repeats pass; the window got " << testing::PrintToString(peer);
+            EXPECT_EQ(std::count(peer.begin(), peer.end(), up), 1)
+                << what << ": the release passes; the window got " << testing::PrintToString(peer);
+            EXPECT_TRUE(g_posts.empty()) << what << "\n" << Describe(g_posts);
         }
         hook_.detachKeyCapture();
     }

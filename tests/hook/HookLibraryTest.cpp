@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hook/HookMessages.h"
 #include "tests/hook/HookTestSupport.h"
 
 using hook_test::BlockView;
@@ -95,11 +96,14 @@ TEST_F(HookLibraryTest, CombinationSurvivesDetachAndIsReplacedWhole)
     std::vector<DWORD> words = block_.Words();
     EXPECT_EQ(std::vector<DWORD>(words.begin() + 3, words.end()),
               (std::vector<DWORD>{0, VK_SNAPSHOT, 0x80, 0, 0x80, VK_ESCAPE, 0, 0x80, 0}));
-    // Every word changes, so a word left out shows.
+    // Every word changes, so a word left out shows; a press the hook decided before is
+    // forgotten with the combination it matched.
+    block_->pendingKey = (WM_CAPTURE_NOW << 16) | VK_SNAPSHOT;
     hook_.attachKeyCapture(W(0x222), 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80);
     words = block_.Words();
     EXPECT_EQ(std::vector<DWORD>(words.begin() + 3, words.end()),
               (std::vector<DWORD>{0x222, 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80}));
+    EXPECT_EQ(block_->pendingKey, 0u);
 }
 
 TEST_F(HookLibraryTest, AttachDllClearsTheWindowWordsOnlyAndFreeDllRemovesItsHooks)

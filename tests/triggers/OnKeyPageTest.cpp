@@ -47,7 +47,7 @@ DWORD HeldStopModifier(int vk)
 }
 
 // What the hook, armed with the executor's combinations, posts when the stop combination
-// is released.
+// is pressed and released.
 UINT HookMessageOnStopRelease(const COnKeyExecute& execute)
 {
     SharedHookState state = {};
@@ -61,7 +61,9 @@ UINT HookMessageOnStopRelease(const COnKeyExecute& execute)
     state.stopCtrl = execute.m_stopCtrl;
     state.stopAlt = execute.m_stopAlt;
     g_held = &execute;
-    return DecideKey(state, execute.m_stopKeyCode, static_cast<LPARAM>(ReleaseFlags(0x43)), HeldStopModifier).message;
+    const DWORD release = ReleaseFlags(0x43);
+    DecideKey(state, execute.m_stopKeyCode, static_cast<LPARAM>(release & 0x3FFFFFFF), HeldStopModifier);
+    return DecideKey(state, execute.m_stopKeyCode, static_cast<LPARAM>(release), HeldStopModifier).message;
 }
 
 class OnKeyPage : public ::testing::Test {

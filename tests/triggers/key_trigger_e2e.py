@@ -55,7 +55,9 @@ UNKEEPABLE = [
 SAME_KEY_PAIRS = [
     ("Print", "PRINTSCREEN", "shift+Print", "SHIFT+PRINTSCREEN"),
     ("shift+Print", "SHIFT+PRINTSCREEN", "Print", "PRINTSCREEN"),
+    ("Print", "PRINTSCREEN", "ctrl+shift+Print", "CTRL+SHIFT+PRINTSCREEN"),
     ("ctrl+F5", "CTRL+F5", "F5", "F5"),
+    ("F5", "F5", "ctrl+F5", "CTRL+F5"),
     ("ctrl+F13", "CTRL+F13", "shift+F13", "SHIFT+F13"),
 ]
 
@@ -235,27 +237,34 @@ class KeyTriggerEndToEnd(KeyPageSession):
             try:
                 logger.bring_to_front(move_first=False)
                 kelvora.key("x")
+                # Each press is the combination held as its key went down, whether the
+                # modifiers come up after the key or before it.
                 kelvora.press(kelvora.START_KEYS)
                 kelvora.wait_file(self.base)
+                kelvora.press(kelvora.START_KEYS, modifiers_first=True)
+                kelvora.wait_file(self.path("base0002.bmp"))
                 kelvora.key("y", "F5")
-                kelvora.press(kelvora.STOP_KEYS)
+                for modifiers_first in (False, True):
+                    kelvora.press("ctrl+F5", modifiers_first=modifiers_first)
+                kelvora.press(kelvora.STOP_KEYS, modifiers_first=True)
                 kelvora.wait_session_end()
-                logger.wait_for(f"up {VK_F5}", "the plain F5 in the key log")
+                kelvora.wait_until(lambda: logger.lines().count(f"up {VK_F5}") == 3, 5,
+                                   "the three passing F5s in the key log")
             finally:
                 logger.stop()
             events = kelvora.read_lines(log)
             for letter in "XY":
                 self.assertIn(f"down {ord(letter)}", events)
                 self.assertIn(f"up {ord(letter)}", events)
-            # A plain F5 is no combination and passes; the combinations' F5 and F7 do not.
-            self.assertEqual(events.count(f"down {VK_F5}"), 1, events)
-            self.assertEqual(events.count(f"up {VK_F5}"), 1, events)
+            # A plain F5 and CTRL+F5 are no combination and pass; the combinations' F5 and F7 do not.
+            self.assertEqual(events.count(f"down {VK_F5}"), 3, events)
+            self.assertEqual(events.count(f"up {VK_F5}"), 3, events)
             self.assertNotIn(f"down {VK_F7}", events)
             self.assertNotIn(f"up {VK_F7}", events)
             # Modifiers alone pass on.
             self.assertIn(f"down {VK_CONTROL}", events)
             self.assertIn(f"down {VK_SHIFT}", events)
-            self.assertEqual(self.files(), ["base.bmp", "keys.log"])
+            self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp", "keys.log"])
 
     def test_stop_after_first_capture_ends_with_one_image(self):
         # No stored key values: PRINTSCREEN, stop after the first capture.
@@ -467,23 +476,27 @@ class KeyTriggerEndToEnd(KeyPageSession):
             self.assertEqual(self.files(), ["base.bmp"], "each session is one image under the plain name")
 
 
-# Its own test in CTest: it starts the program eight times.
+# Its own test in CTest: it starts the program twelve times.
 class StopOnTheStartKeyEndToEnd(KeyPageSession):
     def test_stop_on_the_start_key_with_other_modifiers_ends_the_session(self):
-        def session(app):
-            """One capture by the start combination, then the stop combination ends
-            the session at once with no image of its own."""
+        def session(app, stop_modifiers_first):
+            """One capture by the start combination with its modifiers let go after the
+            key, one with them let go before it; then the stop combination ends the
+            session at once with no image of its own."""
+            for name in self.files():  # what an earlier pair left
+                os.remove(self.path(name))
             app.click(IDOK)
             wait_session_started()
             kelvora.press(start)
             kelvora.wait_file(self.base)
-            kelvora.press(stop)
+            kelvora.press(start, modifiers_first=True)
+            second = kelvora.wait_file(self.path("base0002.bmp"))
+            kelvora.press(stop, modifiers_first=stop_modifiers_first)
             kelvora.wait_session_end()
-            self.assertEqual(self.files(), ["base.bmp"], "the stop combination takes no image")
-            with Image.open(self.base) as image:
+            self.assertEqual(self.files(), ["base0001.bmp", "base0002.bmp"], "the stop combination takes no image")
+            with Image.open(second) as image:
                 image.load()
                 self.assertEqual(image.size, kelvora.screenshot().size, "a whole-screen capture")
-            os.remove(self.base)
 
         for start, start_name, stop, stop_name in SAME_KEY_PAIRS:
             with self.subTest(f"start {start_name}, stop {stop_name}"), kelvora.keys_bound(start.split("+")[-1]):
@@ -492,13 +505,13 @@ class StopOnTheStartKeyEndToEnd(KeyPageSession):
                     app.click(IDC_STOP_AFTER_KEY)
                     kelvora.wait_until(lambda: app.state(IDC_STOP_AFTER_KEY)["checked"], 5, "stop by key chosen")
                     self.enter_stop(app, stop, stop_name)
-                    session(app)
+                    session(app, stop_modifiers_first=False)
                     stored = kelvora.reg_values()
                 # Read back from the registry by the next start.
                 with kelvora.Kelvora(stored) as app:
                     self.assertEqual(app.text(IDC_START_KEY), start_name)
                     self.assertEqual(stop_box_text(app), stop_name)
-                    session(app)
+                    session(app, stop_modifiers_first=True)
 
 
 if __name__ == "__main__":
