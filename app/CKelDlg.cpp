@@ -330,7 +330,16 @@ LRESULT CKelDlg::OnShowRunning(WPARAM, LPARAM)
     }
     if (IsIconic())
         ShowWindow(SW_RESTORE);
-    SetForegroundWindow();
+    // A box of the dialog (the hidden one's too, at the end of a session) keeps the
+    // keys: it comes to the front, not the dialog it has disabled. A popup closed since
+    // is no longer the one.
+    HWND front = ::GetLastActivePopup(m_hWnd);
+    if (!::IsWindowVisible(front) || !::IsWindowEnabled(front))
+        front = m_hWnd;
+    // Raised too: a box that stayed its thread's active window while another program
+    // was in front is given the foreground without being raised.
+    ::BringWindowToTop(front);
+    ::SetForegroundWindow(front);
     return kShowRunningAnswer;
 }
 

@@ -48,7 +48,8 @@ protected:
     LRESULT OnHookMove(WPARAM wParam, LPARAM lParam);
 
     // A second start of the program asks for the window the user should see: the
-    // wizard during a session, shown again if it was hidden, else this dialog in front.
+    // wizard during a session, shown again if it was hidden, else this dialog in front,
+    // or the box it shows.
     // While a capture step or a selection is under way the wizard, shown now, could be
     // in the picture: the request is answered and carried out once that is over.
     LRESULT OnShowRunning(WPARAM wParam, LPARAM lParam);

@@ -131,6 +131,12 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=Non
     .set_check(id, on)          tick or clear a check box with a real click if needed
     .text(id) / .state(id) / .combo(id) / .rect(id)
     .wait_exit(timeout=10)      the exit code once the program has ended
+    .start_again(program='kvor.exe') -> Popen
+                                kvor.exe (or another program file) started a second time from
+                                .workdir while this one runs, not waited for
+    .second_start_ends(program='kvor.exe', timeout=15) -> int
+                                start_again(program), waited for until it ends by itself (killed if it
+                                does not: a failure); its exit code
     .wait_session_back()        the capture session over and the main dialog visible again
     .running()                  True while the process lives
     .path(name)                 a path inside .workdir; .winpath(name) the same as Wine sees it (Z:\\...)
@@ -1118,6 +1124,20 @@ class Kelvora:
 
     def wait_exit(self, timeout=10):
         return self.proc.wait(timeout)
+
+    def start_again(self, program="kvor.exe"):
+        return subprocess.Popen([WINE, program], cwd=self.workdir, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def second_start_ends(self, program="kvor.exe", timeout=15):
+        second = self.start_again(program)
+        try:
+            wait_until(lambda: second.poll() is not None, timeout, "the second start to end")
+        finally:
+            if second.poll() is None:  # a second program left open is closed, as a user would
+                second.kill()
+                second.wait(5)
+        return second.returncode
 
     def stop(self):
         if self.proc is not None:

@@ -7,7 +7,8 @@ showed it; while the cause remains it fails again with the same box. No opens th
 system's Save As dialog: a name chosen there gets the recording where the first name can
 never be written, and a Save As cancelled brings the same box back with the frames kept.
 Cancel gives the frames up and writes nothing. The box can be reached with the wizard
-and the main dialog up or hidden, and the dialog comes back.
+and the main dialog up or hidden, and the dialog comes back; a second start of the
+program while the box is up brings the box to the front.
 
 Closing the program during a session (its Cancel button, Escape, its close box, the end
 of the Windows session) ends the session as the stop key does: the recording is written,
@@ -149,6 +150,36 @@ class RecordingKept(RecordingSession):
                     self.assertTrue(app.running())
                 self.assertEqual(os.listdir(folder), ["anim.gif"])
                 self.assert_recording(path, pattern)
+
+    def test_second_start_leaves_the_keys_with_the_stop_box(self):
+        # The box is up, with the main dialog hidden or shown, and the program is started again.
+        for hide in (1, 0):
+            with self.subTest(hide=hide):
+                folder = self.path(f"hide{hide}")
+                os.mkdir(folder)
+                path = os.path.join(folder, "anim.gif")
+                with kelvora.Pattern(*PATTERN_AT) as pattern, self.start(path, hide) as app:
+                    self.record_three_frames(app, pattern)
+                    restore = folder_removed(self, path)
+                    kelvora.press(kelvora.STOP_KEYS)
+                    box = next_box(app)
+                    self.assertEqual(app.second_start_ends(), 0)
+                    front = kelvora.foreground()
+                    # Return over the box answers with Yes, which fails again with the same box.
+                    left, top, right, _ = box.rect
+                    kelvora.move_to((left + right) // 2, top + 8)
+                    kelvora.key("Return")
+                    try:
+                        again = next_box(app, after=box)
+                    except AssertionError:
+                        again = None
+                    self.assertIsNotNone(again, f"Return did not answer the box; {front} was in front")
+                    self.assertEqual(front[0], box.hwnd, "the box in front")
+                    self.assert_stop_box(again, path, "Path not found.")
+                    restore()
+                    self.press_button(again, IDYES)
+                    app.wait_session_back()
+                self.assertEqual(os.listdir(folder), ["anim.gif"])
 
     def test_cancel_gives_the_recording_up(self):
         path = self.path("anim.gif")

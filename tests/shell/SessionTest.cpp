@@ -385,6 +385,29 @@ TEST_F(SessionTest, SecondStartWithoutASessionFindsTheDialogAndBringsItBack)
     EXPECT_EQ(GetForegroundWindow(), m_dlg.m_hWnd);
 }
 
+TEST_F(SessionTest, SecondStartBringsTheDialogsBoxToTheFrontWhileItIsUp)
+{
+    const struct { const char* what; bool boxUp; } cases[] = {{"box up", true}, {"box hidden again", false}};
+    for (const auto& c : cases) {
+        // A box as the dialog shows one: owned by the dialog, which it disables, and active.
+        HWND box = CreateWindowExA(0, "STATIC", "box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100,
+                                   m_dlg.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_NE(box, nullptr);
+        m_dlg.EnableWindow(FALSE);
+        SetForegroundWindow(box);
+        kelvora_test::PumpFor(50);
+        if (!c.boxUp) {
+            ShowWindow(box, SW_HIDE);
+            m_dlg.EnableWindow(TRUE);
+        }
+
+        EXPECT_EQ(m_dlg.SendMessage(ShowRunningMessage()), kShowRunningAnswer) << c.what;
+        EXPECT_EQ(GetForegroundWindow(), c.boxUp ? box : m_dlg.m_hWnd) << c.what;
+        m_dlg.EnableWindow(TRUE);
+        DestroyWindow(box);
+    }
+}
+
 namespace {
 
 const char kOutOfMemoryText[] = "Not enough memory to complete this operation.";

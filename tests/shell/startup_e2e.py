@@ -31,16 +31,15 @@ OTHER_TITLE = "Kelvora 1.5"
 # text for ERROR_PATH_NOT_FOUND in the first).
 PATH_NOT_FOUND_BOX = ["", "OK", "Path not found.\n"]
 WHOLE_NUMBER_BOX = ["", "OK", "Please enter a whole number."]
+# The main dialog's box for Capture without a file name.
+ERROR_BOX = "Error"
+FILE_NAME_BOX = ["", "OK", "Please enter a file name!"]
+# How often the running program is closed and started again at one moment.
+CLOSE_AND_START_PAIRS = 20
 
 
 def main_dialogs():
     return [w for w in kelvora.windows() if w.title == TITLE]
-
-
-def start_second(app, program="kvor.exe"):
-    """kvor.exe (or another program file) started again from the running program's own folder."""
-    return subprocess.Popen([kelvora.WINE, program], cwd=app.workdir, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def other_version(folder):
@@ -177,7 +176,7 @@ class SecondStart(kelvora.ScratchFolder):
         with kelvora.Kelvora(registry) as app:
             app.click(CAPTURE)
             kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
-            second = start_second(app)
+            second = app.start_again()
             try:
                 kelvora.wait_until(lambda: second.poll() is not None or len(main_dialogs()) > 1, 15,
                                    "the second start to end or show a dialog")
@@ -210,21 +209,12 @@ class SecondStart(kelvora.ScratchFolder):
         kelvora.wait_until(lambda: not kelvora.find_window(WIZARD)[1], 5, "the wizard hidden by its Hide button")
         return where
 
-    def second_start_ends(self, app):
-        """Starts kvor.exe again and waits for it to end by itself; its exit code."""
-        second = start_second(app)
-        try:
-            kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
-        finally:
-            end(second)
-        return second.returncode
-
     def test_second_start_during_a_hidden_session_shows_the_wizard(self):
         with kelvora.Kelvora(self.hidden_session()) as app:
             where = self.hide_the_wizard(app)
             # Another always-on-top window where the wizard stood.
             with kelvora.Pattern(where[0], where[1], 200, 100):
-                self.assertEqual(self.second_start_ends(app), 0)
+                self.assertEqual(app.second_start_ends(), 0)
                 _, visible, rect = kelvora.find_window(WIZARD)
                 self.assertTrue(visible, "the wizard shown again")
                 self.assertEqual(rect, where, "the wizard where it stood")
@@ -246,7 +236,7 @@ class SecondStart(kelvora.ScratchFolder):
                 try:
                     order = [w.title for w in kelvora.windows()]
                     self.assertLess(order.index(MARKED_TITLE), order.index(TITLE), "the stranger is met first")
-                    self.assertEqual(self.second_start_ends(app), 0)
+                    self.assertEqual(app.second_start_ends(), 0)
                     _, visible, rect = kelvora.find_window(WIZARD)
                 finally:
                     stranger.stdout.close()
@@ -290,7 +280,7 @@ class SecondStart(kelvora.ScratchFolder):
                     time.sleep(0.3)
                     kelvora.move_to(right, bottom)
                     time.sleep(0.3)
-                    returncode = self.second_start_ends(app)
+                    returncode = app.second_start_ends()
                     shown_during_selection = kelvora.find_window(WIZARD)[1]
                 finally:
                     kelvora.xdo("mouseup", "1")
@@ -323,18 +313,97 @@ class SecondStart(kelvora.ScratchFolder):
                 try:
                     kelvora.click_rect(kelvora.find_window(kelvora.FORM_TITLE)[2])
                     kelvora.wait_until(lambda: kelvora.foreground()[2] == kelvora.FORM_TITLE, 5, "the form in front")
-                    second = start_second(app, second_program)
-                    try:
-                        kelvora.wait_until(lambda: second.poll() is not None, 15, "the second start to end")
-                    finally:
-                        end(second)
-                    self.assertEqual(second.returncode, 0)
+                    self.assertEqual(app.second_start_ends(second_program), 0)
                     kelvora.wait_until(lambda: kelvora.foreground()[0] == first, 5, "the running dialog in front")
                     self.assertEqual([w.title for w in kelvora.windows() if w.title.startswith("Kelvora 1.")],
                                      [title])
                     self.assertTrue(app.running())
                 finally:
                     kelvora.stop_wintool(form, kelvora.FORM_TITLE)
+
+
+class SecondStartAtTheEdges(kelvora.ScratchFolder):
+    """A second start while the program shows a box, and while it closes."""
+
+    def test_second_start_under_the_dialogs_box_brings_the_box_to_the_front(self):
+        # Capture with no file name: the dialog's own box says so, and the user has gone
+        # on to another program meanwhile.
+        with kelvora.Kelvora({"lastToSelection": BITMAP, "fileName": ""}) as app:
+            app.click(CAPTURE)
+            box, _, rect = kelvora.find_window(ERROR_BOX)
+            self.assertEqual(kelvora.box_texts(ERROR_BOX), FILE_NAME_BOX)
+            form = kelvora.start_wintool("form", 60)
+            try:
+                kelvora.click_rect(kelvora.find_window(kelvora.FORM_TITLE)[2])
+                kelvora.wait_until(lambda: kelvora.foreground()[2] == kelvora.FORM_TITLE, 5, "the form in front")
+                # Keys reach a window that Wine brings to the front only once its thread has
+                # taken a message since the click elsewhere (see the README): the pointer
+                # moves onto the part of the box that the form leaves free, and stays there.
+                form_rect = kelvora.find_window(kelvora.FORM_TITLE)[2]
+                self.assertLess(form_rect[2], rect[2], "the form leaves the right of the box free")
+                kelvora.move_to((form_rect[2] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+                self.assertEqual(app.second_start_ends(), 0)
+                front = kelvora.foreground()
+                box_in_front = in_front(ERROR_BOX)
+                # Return answers the box with OK.
+                kelvora.key("Return")
+                answered = kelvora.wintool("gone", ERROR_BOX, 5000, check=False) is not None
+            finally:
+                kelvora.stop_wintool(form, kelvora.FORM_TITLE)
+            self.assertTrue(answered, f"Return did not answer the box; {front} was in front")
+            self.assertEqual(front[0], box, "the box in front")
+            self.assertTrue(box_in_front, "no window covers the box")
+            kelvora.wait_until(lambda: kelvora.foreground()[2] == TITLE, 5, "the dialog in front once the box is closed")
+
+    def test_second_start_waits_for_a_closing_program_to_end(self):
+        # A program that closes takes its mark off its window a moment before it lets go
+        # of its single-instance mark; here that moment lasts three seconds.
+        closing = kelvora.start_wintool("closing", 3000)
+        try:
+            with kelvora.Kelvora() as app:
+                self.assertIsNotNone(closing.poll(), "the second start ran beside the closing program")
+                self.assertTrue(app.running())
+        finally:
+            closing.stdout.close()
+            end(closing)
+
+    def test_second_start_fired_with_the_close_of_the_running_program_shows_a_dialog(self):
+        # The running program closed and started again at one moment, over and over, with
+        # another program in front: the second start shows its own dialog, or the running
+        # program, asked before it took its close, came to the front; never nothing.
+        outcomes = []
+        for pair in range(CLOSE_AND_START_PAIRS):
+            with kelvora.Kelvora() as app:
+                first = kelvora.find_window(TITLE)[0]
+                form = kelvora.start_wintool("form", 60)
+                second = None
+                try:
+                    kelvora.click_rect(kelvora.find_window(kelvora.FORM_TITLE)[2])
+                    kelvora.wait_until(lambda: kelvora.foreground()[2] == kelvora.FORM_TITLE, 5, "the form in front")
+                    fronts = kelvora.start_wintool("fronts", 3000)
+                    close = subprocess.Popen([kelvora.WINE, kelvora.bin_path("wintool.exe"), "close", TITLE],
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+                    time.sleep(pair * 0.002)
+                    second = app.start_again()
+                    close.wait(30)
+                    app.wait_exit(10)
+                    kelvora.wait_until(lambda: second.poll() is not None or main_dialogs(), 15,
+                                       "the second start to end or show its dialog")
+                    second_shown = any(w.visible for w in main_dialogs())
+                    fronts.wait(30)
+                    first_shown = any(int(line.split()[0], 16) == first for line in fronts.stdout)
+                    fronts.stdout.close()
+                    outcomes.append("second" if second_shown else "first" if first_shown else "nothing")
+                finally:
+                    if second is not None and second.poll() is None:
+                        kelvora.wintool("close", TITLE, check=False)
+                        try:
+                            second.wait(10)
+                        except subprocess.TimeoutExpired:
+                            end(second)
+                    kelvora.stop_wintool(form, kelvora.FORM_TITLE)
+        self.assertNotIn("nothing", outcomes, f"the dialog shown after each close and start: {outcomes}")
 
 
 if __name__ == "__main__":

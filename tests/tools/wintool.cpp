@@ -17,6 +17,8 @@
 //   wintool state TITLE ID                visible enabled checked focused (0/1 each)
 //   wintool combo TITLE ID                selected index, then every item as index "text"
 //   wintool foreground                    hwnd "class" "title" of the foreground window
+//   wintool fronts MS                     for MS milliseconds, the foreground window each time it
+//                                         changes (the first at once), as foreground prints it
 //   wintool focus                         hwnd id "class" of the window with the focus
 //   wintool clipformats                   every clipboard format: number "name"
 //   wintool clipdib FILE.bmp              writes the clipboard's CF_DIB as a .bmp file
@@ -32,6 +34,9 @@
 //                                         another program's window may: it answers the program's
 //                                         show request with the number ANSWER, or (hung) its thread
 //                                         takes no message at all
+//   wintool closing MS                    holds the running program's single-instance mark for MS
+//                                         milliseconds with no marked window, as the program does
+//                                         for a moment while it closes
 //   wintool close TITLE                   posts WM_CLOSE to the top-level window TITLE
 //   wintool endsession TITLE              ends the Windows session for TITLE as the system does:
 //                                         sends WM_QUERYENDSESSION, then WM_ENDSESSION with its
@@ -253,6 +258,23 @@ int Foreground()
     HWND wnd = GetForegroundWindow();
     std::printf("0x%lx %s %s\n", HandleWord(wnd), Quoted(wnd ? ClassOf(wnd) : "").c_str(),
                 Quoted(wnd ? TitleOf(wnd) : "").c_str());
+    return 0;
+}
+
+// Looks every millisecond: a window may be in front only for a moment.
+int Fronts(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    HWND last = reinterpret_cast<HWND>(-1);
+    do {
+        HWND wnd = GetForegroundWindow();
+        if (wnd != last) {
+            Foreground();
+            std::fflush(stdout);
+            last = wnd;
+        }
+        Sleep(1);
+    } while (GetTickCount() - start < milliseconds);
     return 0;
 }
 
@@ -557,6 +579,18 @@ int Marked(const char* answer, int seconds)
     return RunUntilClosed(wnd, seconds);
 }
 
+int Closing(DWORD milliseconds)
+{
+    HANDLE mark = CreateMutexW(nullptr, FALSE, L"Local\\Trevalt.Kelvora");
+    if (!mark)
+        return kFailed;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(milliseconds);
+    CloseHandle(mark);
+    return 0;
+}
+
 int RegGet(const char* key, const char* value)
 {
     HKEY hk;
@@ -699,6 +733,8 @@ int main(int argc, char** argv)
     }
     if (cmd == "foreground")
         return Foreground();
+    if (cmd == "fronts" && arg(2))
+        return Fronts(static_cast<DWORD>(std::atoi(arg(2))));
     if (cmd == "focus")
         return Focus();
     if (cmd == "clipformats")
@@ -714,6 +750,8 @@ int main(int argc, char** argv)
         return Form(arg(2) ? std::atoi(arg(2)) : 60);
     if (cmd == "marked" && arg(2))
         return Marked(arg(2), arg(3) ? std::atoi(arg(3)) : 60);
+    if (cmd == "closing" && arg(2))
+        return Closing(static_cast<DWORD>(std::atoi(arg(2))));
     if (cmd == "close" && arg(2)) {
         HWND wnd = FindTop(arg(2));
         return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;
