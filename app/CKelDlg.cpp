@@ -568,11 +568,9 @@ void CKelDlg::RouteHookNotice(HookNotice notice, LPARAM lParam)
     if (!SessionRunning() || m_stopPending)
         return;
     SessionCall call(*this);
-    // Routed by the What page current now, checked against the session's source.
-    if (m_areaDlg && m_whatPage == m_areaDlg) {
-        CAreaExecute* area = dynamic_cast<CAreaExecute*>(m_whatExecute);
-        if (!area)
-            return;
+    // Routed by the session's own source, which holds the mouse until its pick is
+    // made: the What list may show another choice by now.
+    if (CAreaExecute* area = dynamic_cast<CAreaExecute*>(m_whatExecute)) {
         switch (notice) {
         case HookNotice::ButtonDown: area->OnHookButtonDown(&pt); break;
         case HookNotice::ButtonUp: area->OnHookButtonUp(&pt); break;

@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "sources/CAreaExecute.h"
+#include "sources/FixedAreaCheck.h"
 #include "support/CRegSettings.h"
 
 BEGIN_MESSAGE_MAP(CAreaDlg, CDialog)
@@ -27,6 +28,14 @@ CAreaDlg::CAreaDlg(CWnd* parent, CRegSettings* settings)
 
 CWhatExecute* CAreaDlg::CreateExecute(BOOL captureMouse)
 {
+    // Refused before anything is stored, as the file pages refuse a name.
+    const std::string refusal =
+        FixedAreaRefusal({m_fixedPosition != 0, m_fixedDimensions != 0, m_xPosition, m_yPosition, m_width, m_height},
+                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (!refusal.empty()) {
+        ::MessageBoxA(::GetAncestor(m_hWnd, GA_ROOT), refusal.c_str(), "Error", MB_ICONHAND);
+        return nullptr;
+    }
     m_settings->WriteDword(IDS_FIXED_DIMENSIONS, static_cast<DWORD>(m_fixedDimensions));
     m_settings->WriteDword(IDS_FIXED_POSITION, static_cast<DWORD>(m_fixedPosition));
     m_settings->WriteDword(IDS_HEIGHT, static_cast<DWORD>(m_height));

@@ -12,8 +12,9 @@ public:
     // Reads the six values when this page was the last capture source used.
     CAreaDlg(CWnd* parent, CRegSettings* settings);
 
-    // Stores the six values and "lastWhatSelection"; returns a new CAreaExecute,
-    // never none.
+    // Stores the six values and "lastWhatSelection" and returns a new CAreaExecute;
+    // a fixed area that covers nothing of the screen is refused with a box instead,
+    // storing nothing.
     CWhatExecute* CreateExecute(BOOL captureMouse) override;
     void OnSelected() override;
 

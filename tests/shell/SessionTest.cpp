@@ -688,16 +688,20 @@ TEST_F(AreaSessionTest, MouseNoticesReachTheAreaExecutorWhileTheAreaPageIsCurren
     EXPECT_TRUE(area->m_idle);
 }
 
-TEST_F(AreaSessionTest, MouseNoticesFollowTheCurrentPageAndSkipAnExecutorOfAnotherKind)
+TEST_F(AreaSessionTest, MouseNoticesReachTheSessionsSourceAfterAnotherPageIsChosen)
 {
     CAreaExecute* area = StartAreaSession();
     m_dlg.SendMessage(WM_CAPTURE_NOW);
-    // Another What page chosen during the session: notices go the control way, and
-    // the session's source is no control executor.
+    // Another What page chosen during the session: the selection under way still
+    // takes the notices.
     m_dlg.ChooseWhat(IDS_NAME_FULLSCREEN);
     m_dlg.SendMessage(WM_HOOK_BUTTONDOWN, 0, MAKELPARAM(120, 140));
-    EXPECT_FALSE(area->m_bandShown);
-    EXPECT_EQ(area->m_start.x, -1);
+    EXPECT_TRUE(area->m_bandShown);
+    EXPECT_EQ(area->m_start.x, 120);
+    m_dlg.SendMessage(WM_HOOK_MOUSEMOVE, 0, MAKELPARAM(220, 200));
+    m_dlg.SendMessage(WM_HOOK_BUTTONUP, 0, MAKELPARAM(220, 200));
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+    EXPECT_TRUE(area->m_idle);
 }
 
 TEST_F(SessionTest, MouseNoticesForASourceThatSelectsNothingAreIgnored)

@@ -1,7 +1,8 @@
 """The area and control sources in the real kvor.exe with the real hook.dll under Wine,
 driven by real pointer input: a dragged area lands in the .bmp file pixel for pixel,
 the band shows while dragging and leaves nothing behind, a click without a drag gives
-no image, and a picked control is copied without the cursor."""
+no image, a picked control is copied without the cursor, and a pick still ends its
+session when another source was chosen in the What list while it ran."""
 import os
 import subprocess
 import time
@@ -9,12 +10,14 @@ import time
 from PIL import Image, ImageChops
 
 import kelvora
-from kelvora import AREA, BITMAP, CONTROL, IMMEDIATE
+from kelvora import AREA, BITMAP, CONTROL, IMMEDIATE, WHOLE_SCREEN
 
 WIZARD = kelvora.WIZARD_TITLE
 FORM = kelvora.FORM_TITLE
 PEER = "hook peer"
 IDOK = 1
+IDC_WHAT_COMBO = 1001
+IDC_STOP_AFTER_FIRST = 1020
 IDC_X_POSITION, IDC_Y_POSITION, IDC_HEIGHT, IDC_WIDTH = 1009, 1010, 1011, 1012
 
 IDC_CAPTURE_MOUSE = 1003
@@ -28,7 +31,7 @@ def button_messages(log):
         return [line.strip() for line in lines if "BUTTON" in line]
 
 
-class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
+class SelectingSession(kelvora.ScratchFolder):
     def setUp(self):
         super().setUp()
         self.file = self.path("shot.bmp")
@@ -47,6 +50,19 @@ class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
         kelvora.wait_until(lambda: not kelvora.find_window(app.title)[1], 5, "the main dialog hidden")
         time.sleep(0.5)
 
+    def pick(self, app, x, y):
+        """Moves onto (x, y) from outside, waits for the frame and clicks there."""
+        kelvora.move_to(x - 3, y - 2)
+        time.sleep(0.4)
+        kelvora.move_to(x, y)
+        time.sleep(0.5)
+        framed = kelvora.screenshot()
+        kelvora.click_at(x, y)
+        kelvora.wait_file(self.file)
+        return framed
+
+
+class SelectingSourcesEndToEnd(SelectingSession):
     def test_dragged_area_is_the_file_and_the_page_shows_it(self):
         with kelvora.Pattern(40, 30, 400, 300) as pattern, kelvora.Kelvora(self.preset(AREA)) as app:
             self.start_selection(app)
@@ -139,17 +155,6 @@ class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
             self.assertTrue(cursor, "no cursor drawn")
             self.assertTrue(all(px - 4 <= x < px + 32 and py - 4 <= y < py + 32 for x, y in cursor),
                             f"pixels away from the pointer at ({px}, {py}) of the file differ: {cursor[:5]}")
-
-    def pick(self, app, x, y):
-        """Moves onto (x, y) from outside, waits for the frame and clicks there."""
-        kelvora.move_to(x - 3, y - 2)
-        time.sleep(0.4)
-        kelvora.move_to(x, y)
-        time.sleep(0.5)
-        framed = kelvora.screenshot()
-        kelvora.click_at(x, y)
-        kelvora.wait_file(self.file)
-        return framed
 
     def test_control_under_the_pointer_is_framed_and_copied_at_its_window_rectangle(self):
         form = kelvora.start_wintool("form", 120)
@@ -278,6 +283,53 @@ class SelectingSourcesEndToEnd(kelvora.ScratchFolder):
             self.assertFalse(os.path.exists(self.file), "a stopped selection wrote an image")
         finally:
             app.stop()
+
+
+class WhatChangedDuringSession(SelectingSession):
+    def test_pick_ends_the_session_after_another_source_was_chosen_during_it(self):
+        # The session's source and the entry chosen in the What list while it runs:
+        # the pick still belongs to the session's source.
+        cases = [(AREA, WHOLE_SCREEN), (CONTROL, AREA)]
+        x, y, w, h = 560, 300, 240, 160
+        for source, chosen in cases:
+            # The main dialog stays in view, and only the first capture ends the session.
+            preset = self.preset(source, hide=0, **kelvora.KEY_SESSION)
+            preset["stopKeyRadio"] = IDC_STOP_AFTER_FIRST
+            with self.subTest(source=source, chosen=chosen), kelvora.Pattern(x, y, w, h) as pattern, \
+                    kelvora.Kelvora(preset) as app:
+                app.click(IDOK)
+                kelvora.wait_until(kelvora.wizard_exists, 10, "the wizard container")
+                # The wizard stands over the list: the keys choose, from the Capture button
+                # past Cancel to the list, as a keyboard user does.
+                kelvora.key("Tab", "Tab")
+                kelvora.wait_until(lambda: app.state(IDC_WHAT_COMBO)["focused"], 5, "the What list focused")
+                entry = kelvora.WHAT_ENTRIES.index(chosen)
+                kelvora.key("Home", *["Down"] * entry)
+                kelvora.wait_until(lambda: app.combo(IDC_WHAT_COMBO)[0] == entry, 5, f"{chosen!r} chosen")
+                # The pointer is still over the main dialog: the keys reach the program.
+                kelvora.press(kelvora.START_KEYS)
+                kelvora.wait_until(lambda: kelvora.key_page_button() is None, 5, "the source's wizard page")
+                time.sleep(0.5)
+                if source == AREA:
+                    # The whole pattern, from its top-left pixel to just past its bottom-right one.
+                    kelvora.move_to(x, y)
+                    time.sleep(0.4)
+                    kelvora.xdo("mousedown", "1")
+                    kelvora.move_to(x + w // 2, y + h // 2)
+                    time.sleep(0.3)
+                    kelvora.move_to(x + w, y + h)
+                    time.sleep(0.4)
+                    kelvora.xdo("mouseup", "1")
+                    kelvora.wait_file(self.file)
+                else:
+                    self.pick(app, x + w // 2, y + h // 2)
+                with Image.open(self.file) as image:
+                    self.assertEqual(image.size, (w, h))
+                    self.assertEqual(pattern.mismatches(image.convert("RGB"), (0, 0)), [], "not the pattern")
+                app.wait_session_back()
+                selected, entries = app.combo(IDC_WHAT_COMBO)
+                self.assertEqual(entries[selected], chosen, "the list keeps the entry chosen")
+                os.remove(self.file)
 
 
 if __name__ == "__main__":
