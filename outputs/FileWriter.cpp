@@ -67,6 +67,8 @@ bool RetryWhileHeld(Attempt attempt)
     return true;
 }
 
+constexpr int kTemporaryNameAttempts = 1000;
+
 // A file being written under a temporary name beside its target; removed again unless
 // it was put in place.
 class TemporaryFile {
@@ -77,7 +79,9 @@ public:
     explicit TemporaryFile(const std::string& target)
     {
         static LONG counter = 0;
-        for (;;) {
+        // Names are seldom taken, but where the folder leaves room for a letter or two
+        // only, all of them may be: then the system's "File exists." is the reason.
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const std::string name = TemporaryName(target, static_cast<unsigned long>(InterlockedIncrement(&counter)));
             m_file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (m_file != INVALID_HANDLE_VALUE) {
@@ -86,6 +90,7 @@ public:
             }
             if (!NameExistsError(GetLastError())) return;
         }
+        SetLastError(ERROR_FILE_EXISTS);
     }
     ~TemporaryFile()
     {

@@ -259,6 +259,24 @@ TEST_F(FileWriterTest, NamesUpToTheLongestTheSystemTakesAreWritten)
     }
 }
 
+// Where the folder leaves room for a one-letter temporary name only and every such name
+// is taken, the write fails with the system's reason rather than trying names forever.
+TEST_F(FileWriterTest, EveryTemporaryNameTakenFailsTheWrite)
+{
+    const std::string folder = m_folder.Path() + "\\" + std::string(MAX_PATH - 4 - m_folder.Path().size(), 'f');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    const std::string hexDigits = "0123456789abcdef";
+    for (char digit : hexDigits) WriteText(folder + "\\" + digit, "the user's");
+    const std::string target = folder + "\\a";
+    ASSERT_EQ(size_t(MAX_PATH - 1), target.size());
+
+    EXPECT_FALSE(WriteReplacing(target, Writer("the new picture")));
+    EXPECT_EQ(DWORD(ERROR_FILE_EXISTS), GetLastError());
+    for (char digit : hexDigits) EXPECT_EQ("the user's", ReadText(folder + "\\" + digit)) << digit;
+    for (char digit : hexDigits) DeleteFileA((folder + "\\" + digit).c_str());
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "nothing else was left in it";
+}
+
 // Another program creates the free number while the file is written: it is kept, and
 // the file takes the next free number.
 TEST_F(FileWriterTest, NumberedNameIsNeverReplaced)
