@@ -59,6 +59,7 @@ SAME_KEY_PAIRS = [
     ("ctrl+F5", "CTRL+F5", "F5", "F5"),
     ("F5", "F5", "ctrl+F5", "CTRL+F5"),
     ("ctrl+F13", "CTRL+F13", "shift+F13", "SHIFT+F13"),
+    ("alt+F9", "ALT+F9", "ctrl+alt+F9", "CTRL+ALT+F9"),
 ]
 
 
@@ -476,7 +477,7 @@ class KeyTriggerEndToEnd(KeyPageSession):
             self.assertEqual(self.files(), ["base.bmp"], "each session is one image under the plain name")
 
 
-# Its own test in CTest: it starts the program twelve times.
+# Its own test in CTest: it starts the program fourteen times.
 class StopOnTheStartKeyEndToEnd(KeyPageSession):
     def test_stop_on_the_start_key_with_other_modifiers_ends_the_session(self):
         def session(app, stop_modifiers_first):
