@@ -37,6 +37,45 @@ LONG WindowWord(HWND wnd)
     return HandleToLong(wnd);
 }
 
+// Whether the system gives wnd's thread mouse points scaled to 96 DPI rather than in
+// the screen's pixels: it does so for a program that is not DPI aware, on a scaled
+// display. Looked up at run time: none of these calls exists on every Windows.
+bool SeesScaledPoints(HWND wnd)
+{
+    typedef HANDLE(WINAPI * ContextOfWindow)(HWND);
+    typedef int(WINAPI * AwarenessOfContext)(HANDLE);
+    typedef BOOL(WINAPI * ProcessIsAware)();
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    const auto contextOf = reinterpret_cast<ContextOfWindow>(GetProcAddress(user32, "GetWindowDpiAwarenessContext"));
+    const auto awarenessOf =
+        reinterpret_cast<AwarenessOfContext>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext"));
+    if (contextOf && awarenessOf) {
+        const int unaware = 0; // DPI_AWARENESS_UNAWARE
+        return awarenessOf(contextOf(wnd)) == unaware;
+    }
+    const auto processIsAware = reinterpret_cast<ProcessIsAware>(GetProcAddress(user32, "IsProcessDPIAware"));
+    return processIsAware && !processIsAware(); // before Vista nothing is scaled
+}
+
+// The point of a mouse event in the screen's own pixels, the ones kvor.exe (DPI aware)
+// copies the screen in. The hook runs in the process the event is for, and sees the
+// point as that process does.
+POINT ScreenPixels(HWND wnd, POINT pt)
+{
+    if (!wnd || !SeesScaledPoints(wnd))
+        return pt;
+    typedef BOOL(WINAPI * LogicalToPhysical)(HWND, POINT*);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    // From Windows 8.1 on only the per-monitor call converts; before it, the plain one.
+    auto convert = reinterpret_cast<LogicalToPhysical>(GetProcAddress(user32, "LogicalToPhysicalPointForPerMonitorDPI"));
+    if (!convert)
+        convert = reinterpret_cast<LogicalToPhysical>(GetProcAddress(user32, "LogicalToPhysicalPoint"));
+    POINT physical = pt;
+    if (convert && convert(wnd, &physical))
+        return physical;
+    return pt;
+}
+
 } // namespace
 
 extern "C" LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
@@ -85,7 +124,7 @@ extern "C" LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
         g_pressThread = 0;
     }
     PostMessageA(static_cast<HWND>(LongToHandle(mouseWnd)), mouseClass.message, reinterpret_cast<WPARAM>(event->hwnd),
-                 PackScreenPoint(event->pt));
+                 PackScreenPoint(ScreenPixels(event->hwnd, event->pt)));
     return 1;
 }
 

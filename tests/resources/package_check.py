@@ -5,6 +5,7 @@ import io
 import os
 import struct
 import sys
+import xml.etree.ElementTree as ET
 import zipfile
 
 from PIL import Image
@@ -37,6 +38,24 @@ def pe_header(data):
     return machine, characteristics
 
 
+def manifest_of(data):
+    """The application manifest linked into a PE file, parsed, or None."""
+    start = data.find(b'<assembly ')
+    end = data.find(b'</assembly>', start)
+    if start < 0 or end < 0:
+        return None
+    return ET.fromstring(data[start:end + len(b'</assembly>')])
+
+
+def declares_system_dpi_awareness(manifest):
+    """Whether Windows runs the program DPI aware: on a scaled display it is then shown
+    the screen in its real pixels, not a smaller virtual screen."""
+    path = ('{urn:schemas-microsoft-com:asm.v3}application/{urn:schemas-microsoft-com:asm.v3}windowsSettings/'
+            '{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware')
+    setting = manifest.find(path)
+    return setting is not None and (setting.text or '').strip().lower() == 'true'
+
+
 IMAGE_FILE_DLL = 0x2000
 AMD64 = 0x8664
 wanted = ['kvor.exe', 'hook.dll', 'img/STEP1.GIF', 'img/STEP2.GIF', 'img/STEP3.GIF']
@@ -56,6 +75,9 @@ with zipfile.ZipFile(package) as z:
               'kvor.exe has no version block')
         check('1, 4'.encode('utf-16-le') in exe, 'kvor.exe does not carry the product version "1, 4"')
         check('Microsoft.Windows.Common-Controls'.encode() in exe, 'kvor.exe has no manifest')
+        manifest = manifest_of(exe)
+        check(manifest is not None and declares_system_dpi_awareness(manifest),
+              'kvor.exe does not declare itself DPI aware: a scaled display would be captured cut')
 
     if 'hook.dll' in present:
         header = pe_header(z.read('hook.dll'))
