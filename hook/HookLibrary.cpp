@@ -37,23 +37,28 @@ LONG WindowWord(HWND wnd)
     return HandleToLong(wnd);
 }
 
+// A call of user32 that not every Windows has; null where it is missing.
+template <typename Fn>
+Fn User32Call(const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
 // Whether the system gives wnd's thread mouse points scaled to 96 DPI rather than in
 // the screen's pixels: it does so for a program that is not DPI aware, on a scaled
-// display. Looked up at run time: none of these calls exists on every Windows.
+// display.
 bool SeesScaledPoints(HWND wnd)
 {
     typedef HANDLE(WINAPI * ContextOfWindow)(HWND);
     typedef int(WINAPI * AwarenessOfContext)(HANDLE);
     typedef BOOL(WINAPI * ProcessIsAware)();
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    const auto contextOf = reinterpret_cast<ContextOfWindow>(GetProcAddress(user32, "GetWindowDpiAwarenessContext"));
-    const auto awarenessOf =
-        reinterpret_cast<AwarenessOfContext>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext"));
+    const auto contextOf = User32Call<ContextOfWindow>("GetWindowDpiAwarenessContext");
+    const auto awarenessOf = User32Call<AwarenessOfContext>("GetAwarenessFromDpiAwarenessContext");
     if (contextOf && awarenessOf) {
         const int unaware = 0; // DPI_AWARENESS_UNAWARE
         return awarenessOf(contextOf(wnd)) == unaware;
     }
-    const auto processIsAware = reinterpret_cast<ProcessIsAware>(GetProcAddress(user32, "IsProcessDPIAware"));
+    const auto processIsAware = User32Call<ProcessIsAware>("IsProcessDPIAware");
     return processIsAware && !processIsAware(); // before Vista nothing is scaled
 }
 
@@ -65,11 +70,10 @@ POINT ScreenPixels(HWND wnd, POINT pt)
     if (!wnd || !SeesScaledPoints(wnd))
         return pt;
     typedef BOOL(WINAPI * LogicalToPhysical)(HWND, POINT*);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
     // From Windows 8.1 on only the per-monitor call converts; before it, the plain one.
-    auto convert = reinterpret_cast<LogicalToPhysical>(GetProcAddress(user32, "LogicalToPhysicalPointForPerMonitorDPI"));
+    auto convert = User32Call<LogicalToPhysical>("LogicalToPhysicalPointForPerMonitorDPI");
     if (!convert)
-        convert = reinterpret_cast<LogicalToPhysical>(GetProcAddress(user32, "LogicalToPhysicalPoint"));
+        convert = User32Call<LogicalToPhysical>("LogicalToPhysicalPoint");
     POINT physical = pt;
     if (convert && convert(wnd, &physical))
         return physical;
