@@ -327,6 +327,8 @@ TEST_F(FileWriterTest, TemporaryFileIsMadeInTheTargetsFolder)
         "C:shot.bmp",
         "C:" + inFolder + "/shot.bmp",
         "C:" + inFolder + "\\shot.bmp. ",
+        "\\\\?\\" + m_folder / "shot.bmp",
+        m_folder / "..\\" + m_folder.Path().substr(m_folder.Path().rfind('\\') + 1) + "\\shot.bmp",
     };
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
