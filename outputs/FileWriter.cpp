@@ -5,6 +5,7 @@
 
 #include <winternl.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -127,9 +128,9 @@ constexpr int kTemporaryNameAttempts = 1000;
 
 // A file being written under a temporary name beside its target; removed again unless
 // it was put in place. Virus scanners, sync clients and indexers open each new file the
-// moment its writer lets go of it: it is open, shared with nobody, from its creation
-// until it has its final name or is deleted, renamed and deleted through its own
-// handle, so that none of them ever holds it under its temporary name.
+// moment its writer lets go of it: it stays open, shared with nobody, from its creation
+// until it has been renamed, or marked for deletion, through its own handle, so that
+// none of them ever holds it under its temporary name.
 class TemporaryFile {
 public:
     // Created here (never an existing file), so that the system's reason is the
@@ -159,6 +160,7 @@ public:
             Close();
             return;
         }
+        // Removed by name where the system cannot mark it.
         Close();
         RetryWhileHeld([this] { return DeleteFileA(m_name.c_str()); });
     }
