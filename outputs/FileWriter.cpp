@@ -1,8 +1,14 @@
 #include "outputs/FileWriter.h"
 
+#include "framework/AnsiText.h"
 #include "outputs/NumberedNames.h"
 
+#include <winternl.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,8 +27,8 @@ private:
 // The name of the temporary file `serial` of this process for target: in the folder
 // the target is in, as the target reaches it (a drive's current folder too). The
 // system's ANSI calls take names of up to MAX_PATH - 1 characters: where the folder
-// leaves less room than the usual name needs, the name is "~<serial>", cut to its last
-// characters where even that does not fit.
+// leaves less room than the usual name needs, the name is "~" and the last hex digits
+// of the serial that fit ("~3f", or "~" alone), so that it still reads as the program's.
 std::string TemporaryName(const std::string& target, unsigned long serial)
 {
     const size_t longest = MAX_PATH - 1;
@@ -30,12 +36,63 @@ std::string TemporaryName(const std::string& target, unsigned long serial)
     char leaf[48];
     std::snprintf(leaf, sizeof leaf, "~kvr%lx-%lx.tmp", GetCurrentProcessId(), serial);
     if (PathInFolder(folder, leaf).size() <= longest) return PathInFolder(folder, leaf);
-    std::snprintf(leaf, sizeof leaf, "~%lx", serial);
-    std::string shortLeaf = leaf;
+    std::snprintf(leaf, sizeof leaf, "%lx", serial);
+    std::string digits = leaf;
     const size_t beforeLeaf = PathInFolder(folder, "").size();
-    if (beforeLeaf < longest && shortLeaf.size() > longest - beforeLeaf)
-        shortLeaf.erase(0, shortLeaf.size() - (longest - beforeLeaf));
-    return PathInFolder(folder, shortLeaf);
+    const size_t room = beforeLeaf < longest ? longest - beforeLeaf : 1;
+    if (digits.size() > room - 1) digits.erase(0, digits.size() - (room - 1));
+    return PathInFolder(folder, "~" + digits);
+}
+
+// The name the system's native calls know target by: "\??\C:\folder\leaf", or
+// "\??\UNC\server\share\leaf", resolved as the ANSI calls resolve it (a drive's
+// current folder, "..", trailing dots and spaces); empty when it cannot be.
+std::wstring NativeName(const std::string& target)
+{
+    const std::wstring wide = WideFromAnsi(target.c_str());
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    if (size == 0 || size >= full.size()) return std::wstring();
+    full.resize(size);
+    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
+        return L"\\??\\" + full.substr(4);
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+// Sets information of an open file through the system's native call (there since the
+// first NT, so on both targets' oldest systems); false with the reason in GetLastError.
+bool SetFileInformation(HANDLE file, void* information, ULONG size, FILE_INFORMATION_CLASS kind)
+{
+    IO_STATUS_BLOCK status{};
+    const NTSTATUS result = NtSetInformationFile(file, &status, information, size, kind);
+    if (NT_SUCCESS(result)) return true;
+    SetLastError(RtlNtStatusToDosError(result));
+    return false;
+}
+
+// Gives the open file the name `native` (see NativeName), replacing a file there when
+// replace is set, else failing with "already exists".
+bool RenameOpenFile(HANDLE file, const std::wstring& native, bool replace)
+{
+    const ULONG nameBytes = ULONG(native.size() * sizeof(wchar_t));
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFORMATION, FileName) + nameBytes + sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    rename->ReplaceIfExists = replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = nameBytes;
+    std::memcpy(rename->FileName, native.data(), nameBytes);
+    return SetFileInformation(file, rename, ULONG(buffer.size()), FileRenameInformation);
+}
+
+// Marks the open file to be deleted when its last handle is closed.
+bool DeleteOnClose(HANDLE file)
+{
+    FILE_DISPOSITION_INFORMATION disposition{};
+    disposition.DoDeleteFile = TRUE;
+    return SetFileInformation(file, &disposition, sizeof disposition, FileDispositionInformation);
 }
 
 bool NameExistsError(DWORD error)
@@ -70,12 +127,14 @@ bool RetryWhileHeld(Attempt attempt)
 constexpr int kTemporaryNameAttempts = 1000;
 
 // A file being written under a temporary name beside its target; removed again unless
-// it was put in place.
+// it was put in place. Virus scanners, sync clients and indexers open each new file the
+// moment its writer lets go of it: it stays open, shared with nobody, from its creation
+// until it has been renamed, or marked for deletion, through its own handle, so that
+// none of them ever holds it under its temporary name.
 class TemporaryFile {
 public:
     // Created here (never an existing file), so that the system's reason is the
-    // folder's own when it cannot be: "Path not found." for a missing folder. It stays
-    // open, shared with nobody, until it is complete.
+    // folder's own when it cannot be: "Path not found." for a missing folder.
     explicit TemporaryFile(const std::string& target)
     {
         static LONG counter = 0;
@@ -83,7 +142,8 @@ public:
         // only, all of them may be: then the system's "File exists." is the reason.
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const std::string name = TemporaryName(target, static_cast<unsigned long>(InterlockedIncrement(&counter)));
-            m_file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            m_file = CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
             if (m_file != INVALID_HANDLE_VALUE) {
                 m_name = name;
                 return;
@@ -96,6 +156,11 @@ public:
     {
         if (m_name.empty()) return;
         KeptError kept;
+        if (DeleteOnClose(m_file)) {
+            Close();
+            return;
+        }
+        // Removed by name where the system cannot mark it.
         Close();
         RetryWhileHeld([this] { return DeleteFileA(m_name.c_str()); });
     }
@@ -103,26 +168,32 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool Made() const { return !m_name.empty(); }
-    // Writes it through write and closes it; with flushToDisk its data is on the disk
-    // first, so that a crash just after it replaced a file cannot leave an empty one.
+    // Writes it through write; with flushToDisk its data is on the disk first, so that a
+    // crash just after it replaced a file cannot leave an empty one.
     bool Write(const FileContentWriter& write, bool flushToDisk)
     {
         SetLastError(ERROR_SUCCESS);
-        if (!write(m_file) || (flushToDisk && !FlushFileBuffers(m_file))) {
-            KeptError kept;
-            Close();
-            return false;
-        }
-        return Close();
+        return write(m_file) && (!flushToDisk || FlushFileBuffers(m_file));
     }
-    // Renames it to target; a flag without MOVEFILE_REPLACE_EXISTING never replaces a file.
-    bool MoveTo(const std::string& target, DWORD flags)
+    // Gives it the name target, replacing a file there only with replace, and closes it.
+    // A program that holds the file at target is waited for a moment.
+    bool MoveTo(const std::string& target, bool replace)
     {
+        const std::wstring native = NativeName(target);
+        if (native.empty()) return false;
         if (!RetryWhileHeld([&] {
-                return MoveFileExA(m_name.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH);
+                // The system refuses to replace a read-only file: this asks it first where
+                // a rename through the handle would not.
+                const DWORD attributes = GetFileAttributesA(target.c_str());
+                if (replace && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+                    SetLastError(ERROR_ACCESS_DENIED);
+                    return false;
+                }
+                return RenameOpenFile(m_file, native, replace);
             }))
             return false;
         m_name.clear();
+        Close();
         return true;
     }
 
@@ -186,7 +257,7 @@ bool WriteReplacing(const std::string& target, const FileContentWriter& write, F
 {
     TemporaryFile file(target);
     if (!file.Made() || !file.Write(write, true)) return false;
-    if (!file.MoveTo(target, MOVEFILE_REPLACE_EXISTING)) {
+    if (!file.MoveTo(target, true)) {
         ExplainRefusedReplace(target);
         return false;
     }
@@ -200,7 +271,7 @@ bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter
     // A numbered name replaces nothing: its data need not be on the disk before the move.
     if (!file.Made() || !file.Write(write, false)) return false;
     for (int number = from;; ++number) {
-        if (file.MoveTo(nameOf(number), 0)) {
+        if (file.MoveTo(nameOf(number), false)) {
             taken = nameOf(number);
             return true;
         }

@@ -4,7 +4,9 @@
 // complete. A plain name is replaced then; a numbered name is taken only while it is
 // free, never replaced. On any failure only the temporary file is removed, and the
 // system's reason stays in GetLastError. Other programs (virus scanners, sync clients)
-// open each new file for a moment: what they hold is tried again for about a second.
+// open each new file for a moment: the temporary file is open to none of them until it
+// has its name, and an old file at the name that one holds is tried again for about a
+// second.
 #include <windows.h>
 
 #include <functional>

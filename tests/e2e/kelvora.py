@@ -95,7 +95,8 @@ Module functions
                                         .release() lets it go before the block ends
     FileScanner(folder, hold_ms=100)    context manager: another program (outtool scanner) that opens
                                         each new file of folder for hold_ms, sharing reading only, as
-                                        virus scanners do; .held() ends it and lists the files it held
+                                        virus scanners do; .held() ends it and lists the files it held;
+                                        .wait_let_go(leaf) waits until it held leaf and holds nothing
     KEY_LOG, KeyLog(path)               keylog.exe, a window that logs the keys it gets into path:
                                         .rect, .lines(), .has(event), .wait_for(event, what),
                                         .bring_to_front(move_first), .used_before(), .stop();
@@ -885,6 +886,15 @@ class FileScanner(_LastingOuttool):
 
     def held(self):
         return [line[len("held "):] for line in self.lines() if line.startswith("held ")]
+
+    def wait_let_go(self, leaf, timeout=15):
+        """Waits until it held the file leaf and let it go, and holds no other file."""
+        def done():
+            lines = list(self._lines)
+            held = [line[len("held "):] for line in lines if line.startswith("held ")]
+            let_go = [line[len("let go "):] for line in lines if line.startswith("let go ")]
+            return leaf in let_go and sorted(held) == sorted(let_go)
+        wait_until(done, timeout, f"the scanner to let {leaf} go")
 
 
 class Drive:

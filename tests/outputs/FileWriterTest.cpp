@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,58 @@ public:
 
 private:
     std::thread m_letGo;
+};
+
+// Another program that opens each temporary file ("~...") of folder the instant it can, as
+// a scanner does the moment its writer lets go of a new file, and keeps it holdMs.
+class TemporaryFileScanner {
+public:
+    TemporaryFileScanner(const ScratchFolder& folder, DWORD holdMs) : m_watch([this, &folder, holdMs] {
+        while (!m_stop) {
+            for (const std::string& leaf : folder.Files()) {
+                if (leaf[0] != '~') continue;
+                HANDLE file = OpenOnceLetGo(folder / leaf.c_str());
+                if (file == INVALID_HANDLE_VALUE) continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_opened.push_back(leaf);
+                }
+                Sleep(holdMs);
+                CloseHandle(file);
+            }
+        }
+    })
+    {
+    }
+    ~TemporaryFileScanner()
+    {
+        m_stop = true;
+        m_watch.join();
+    }
+    TemporaryFileScanner(const TemporaryFileScanner&) = delete;
+    TemporaryFileScanner& operator=(const TemporaryFileScanner&) = delete;
+
+    std::vector<std::string> Opened()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_opened;
+    }
+
+private:
+    // Tried again at once while its writer keeps it to itself; INVALID_HANDLE_VALUE
+    // once it is gone or the scanner is stopped.
+    HANDLE OpenOnceLetGo(const std::string& path) const
+    {
+        for (;;) {
+            HANDLE file = OpenAsScanner(path);
+            if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || m_stop) return file;
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_opened;
+    std::thread m_watch;
 };
 
 class FileWriterTest : public ::testing::Test {
@@ -146,55 +200,113 @@ TEST_F(FileWriterTest, TemporaryFileIsOpenToNobodyWhileWritten)
     EXPECT_EQ("the new picture", ReadText(m_folder / "shot.bmp"));
 }
 
-// A virus scanner or sync client that opens a file for a moment delays the move, but
-// makes no write fail; a hold of more than about a second does, leaving no temporary
-// file once it is let go.
+// A virus scanner or sync client that holds the old file at the name for a moment
+// delays the write, but makes it fail only when it holds it for more than about a
+// second; the old file is kept then, and no temporary file is left.
 TEST_F(FileWriterTest, FileHeldForAMomentIsWaitedFor)
 {
     struct Case {
         const char* what;
-        bool holdTemporary; // the complete temporary file, else the file at the target's name
         DWORD holdMs;
         bool written;
     };
     const Case cases[] = {
-        {"old file at the name", false, 300, true},
-        {"complete temporary file", true, 300, true},
-        {"complete temporary file, held long", true, 1600, false},
+        {"old file at the name", 300, true},
+        {"old file at the name, held long", 1600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = m_folder / "shot.bmp";
+        WriteText(target, "the old picture");
+        bool written;
+        DWORD error;
+        {
+            HeldFor hold(OpenAsScanner(target), c.holdMs);
+            written = WriteReplacing(target, Writer("the new picture"));
+            error = GetLastError();
+        }
+        EXPECT_EQ(c.written, written);
+        EXPECT_EQ(c.written ? "the new picture" : "the old picture", ReadText(target));
+        if (!c.written) {
+            EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+        }
+        EXPECT_EQ(std::vector<std::string>{"shot.bmp"}, m_folder.Files());
+    }
+}
+
+// Once complete, the file is still open to nobody until it has its name: a program that
+// opens each new file the moment its writer lets go of it never holds it under the
+// temporary name, however long it would keep it.
+TEST_F(FileWriterTest, CompleteTemporaryFileIsOpenToNobodyUntilItHasItsName)
+{
+    const std::string target = m_folder / "shot.bmp";
+    std::vector<DWORD> openedElsewhere;
+    std::unique_ptr<HeldFor> hold;
+    // The other program looks at the temporary file whenever a name is asked for: it is
+    // complete then.
+    const NumberedName looked = [&](int) {
+        for (const std::string& leaf : m_folder.Files()) {
+            if (leaf[0] != '~') continue;
+            HANDLE file = OpenAsScanner(m_folder / leaf.c_str());
+            openedElsewhere.push_back(file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS);
+            if (file != INVALID_HANDLE_VALUE && !hold) hold = std::make_unique<HeldFor>(file, 1600);
+        }
+        return target;
+    };
+    std::string taken;
+    EXPECT_TRUE(WriteNumbered(looked, 1, Writer("the new picture"), taken)) << GetLastError();
+    hold.reset();
+    ASSERT_FALSE(openedElsewhere.empty());
+    for (DWORD error : openedElsewhere) EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+    EXPECT_EQ("the new picture", ReadText(target));
+    EXPECT_EQ(std::vector<std::string>{"shot.bmp"}, m_folder.Files());
+}
+
+// Whether the file is put in place or given up, no other program ever opens it under its
+// temporary name, and nothing of it is left: also while one keeps trying to.
+TEST_F(FileWriterTest, NoOtherProgramOpensTheTemporaryFile)
+{
+    struct Case {
+        const char* what;
+        bool numbered;
+        DWORD failWith;      // the writer's own failure, as a disk that fills up
+        DWORD oldHeldMs;     // a scanner's hold on the old file at the name
+        bool written;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"replacing", false, ERROR_SUCCESS, 0, true, ERROR_SUCCESS},
+        {"numbered", true, ERROR_SUCCESS, 0, true, ERROR_SUCCESS},
+        {"cut off", false, ERROR_DISK_FULL, 0, false, ERROR_DISK_FULL},
+        {"old file held long", false, ERROR_SUCCESS, 1600, false, ERROR_SHARING_VIOLATION},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
         const std::string target = m_folder / "shot.bmp";
-        std::unique_ptr<HeldFor> hold;
-        if (!c.holdTemporary) {
-            WriteText(target, "the old picture");
-            hold = std::make_unique<HeldFor>(OpenAsScanner(target), c.holdMs);
-        }
-        // The scanner looks whenever a name is asked for, and opens the temporary file
-        // the first time it can: once it is complete.
-        const NumberedName looked = [&](int) {
-            const std::vector<std::string> files = m_folder.Files();
-            if (c.holdTemporary && !hold && files.size() == 1) {
-                HANDLE file = OpenAsScanner(m_folder / files[0].c_str());
-                if (file != INVALID_HANDLE_VALUE) hold = std::make_unique<HeldFor>(file, c.holdMs);
+        WriteText(target, "the old picture");
+        std::vector<std::string> opened;
+        {
+            TemporaryFileScanner scanner(m_folder, 1600);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                std::unique_ptr<HeldFor> hold;
+                if (c.oldHeldMs) hold = std::make_unique<HeldFor>(OpenAsScanner(target), c.oldHeldMs);
+                std::string taken;
+                const bool written = c.numbered ? WriteNumbered(Numbered(), 1, Writer("the new picture", c.failWith), taken)
+                                                : WriteReplacing(target, Writer("the new picture", c.failWith));
+                const DWORD error = GetLastError();
+                EXPECT_EQ(c.written, written) << attempt;
+                if (!c.written) {
+                    EXPECT_EQ(c.error, error) << attempt;
+                }
             }
-            return target;
-        };
-        std::string taken;
-        const bool written = c.holdTemporary ? WriteNumbered(looked, 1, Writer("the new picture"), taken)
-                                             : WriteReplacing(target, Writer("the new picture"));
-        const DWORD error = GetLastError();
-        EXPECT_TRUE(hold) << "the other program held the file";
-        hold.reset();
-        EXPECT_EQ(c.written, written);
-        if (c.written) {
-            EXPECT_EQ("the new picture", ReadText(target));
-            EXPECT_EQ(std::vector<std::string>{"shot.bmp"}, m_folder.Files());
-        } else {
-            EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
-            EXPECT_TRUE(m_folder.Files().empty());
+            opened = scanner.Opened();
         }
+        EXPECT_EQ(std::vector<std::string>{}, opened) << "temporary files opened by the other program";
+        std::vector<std::string> expected{"shot.bmp"};
+        if (c.numbered) expected = {"shot.bmp", "shot1.bmp", "shot2.bmp", "shot3.bmp"};
+        EXPECT_EQ(expected, m_folder.Files());
+        EXPECT_EQ(c.written && !c.numbered ? "the new picture" : "the old picture", ReadText(target));
     }
 }
 
@@ -215,6 +327,8 @@ TEST_F(FileWriterTest, TemporaryFileIsMadeInTheTargetsFolder)
         "C:shot.bmp",
         "C:" + inFolder + "/shot.bmp",
         "C:" + inFolder + "\\shot.bmp. ",
+        "\\\\?\\" + m_folder / "shot.bmp",
+        m_folder / "..\\" + m_folder.Path().substr(m_folder.Path().rfind('\\') + 1) + "\\shot.bmp",
     };
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
@@ -259,21 +373,55 @@ TEST_F(FileWriterTest, NamesUpToTheLongestTheSystemTakesAreWritten)
     }
 }
 
-// Where the folder leaves room for a one-letter temporary name only and every such name
-// is taken, the write fails with the system's reason rather than trying names forever.
+// A temporary file's name always begins with "~", however little room the folder leaves
+// for it, so that one a killed program leaves is never taken for the user's own.
+TEST_F(FileWriterTest, TemporaryNameBeginsWithATilde)
+{
+    for (size_t room : {1, 2, 3, 5, 8, 12, 40}) {
+        SCOPED_TRACE(room);
+        // Names of up to MAX_PATH - 1 characters: the folder, a backslash, room characters.
+        const std::string folder = m_folder.Path() + "\\" + std::string(MAX_PATH - 2 - room - m_folder.Path().size() - 1, 'f');
+        ASSERT_EQ(MAX_PATH - 2 - room, folder.size());
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+        const std::string target = folder + "\\a";
+        std::vector<std::string> temporaries;
+        const FileContentWriter write = Writer("the new picture");
+        EXPECT_TRUE(WriteReplacing(target, [&](HANDLE file) {
+            WIN32_FIND_DATAA found;
+            HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                do {
+                    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) temporaries.push_back(found.cFileName);
+                } while (FindNextFileA(search, &found));
+                FindClose(search);
+            }
+            return write(file);
+        })) << GetLastError();
+        ASSERT_EQ(1u, temporaries.size());
+        EXPECT_EQ('~', temporaries[0][0]) << temporaries[0];
+        EXPECT_LE(temporaries[0].size(), room) << temporaries[0];
+        EXPECT_EQ("the new picture", ReadText(target));
+        DeleteFileA(target.c_str());
+        EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "only the file written was left in it";
+    }
+}
+
+// Where the folder leaves room for a one-letter temporary name only and it is taken,
+// the write fails with the system's reason rather than trying names forever, and no
+// other file there is touched.
 TEST_F(FileWriterTest, EveryTemporaryNameTakenFailsTheWrite)
 {
     const std::string folder = m_folder.Path() + "\\" + std::string(MAX_PATH - 4 - m_folder.Path().size(), 'f');
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
-    const std::string hexDigits = "0123456789abcdef";
-    for (char digit : hexDigits) WriteText(folder + "\\" + digit, "the user's");
+    const std::string userNames = "~0123456789abcdef";
+    for (char letter : userNames) WriteText(folder + "\\" + letter, "the user's");
     const std::string target = folder + "\\a";
     ASSERT_EQ(size_t(MAX_PATH - 1), target.size());
 
     EXPECT_FALSE(WriteReplacing(target, Writer("the new picture")));
     EXPECT_EQ(DWORD(ERROR_FILE_EXISTS), GetLastError());
-    for (char digit : hexDigits) EXPECT_EQ("the user's", ReadText(folder + "\\" + digit)) << digit;
-    for (char digit : hexDigits) DeleteFileA((folder + "\\" + digit).c_str());
+    for (char letter : userNames) EXPECT_EQ("the user's", ReadText(folder + "\\" + letter)) << letter;
+    for (char letter : userNames) DeleteFileA((folder + "\\" + letter).c_str());
     EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "nothing else was left in it";
 }
 

@@ -12,9 +12,11 @@
 //                                   keeps it open until its stdin closes
 //   outtool scanner FOLDER HOLD_MS  looks at each new file of FOLDER as virus scanners and sync
 //                                   clients do: opens it for reading, sharing reading only, as
-//                                   soon as it can, and keeps it open HOLD_MS; prints "watching"
-//                                   once it knows the files there already, then "held NAME" for
-//                                   each file it held; until its stdin closes
+//                                   soon as it can (each file on its own, the temporary files of
+//                                   their writers too), and keeps it open HOLD_MS; prints
+//                                   "watching" once it knows the files there already, then
+//                                   "held NAME" and "let go NAME" for each file it held; until
+//                                   its stdin closes
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
@@ -30,9 +32,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,19 +218,30 @@ int Scan(const std::string& folder, DWORD holdMs)
     for (const auto& file : FilesOf(folder)) seen.insert(file.second);
     std::printf("watching\n");
     std::fflush(stdout);
+    // Each new file is looked at on its own, as a scanner's many threads do: one held
+    // for long keeps none of the others from being opened the moment they can be.
+    std::mutex output;
+    const auto say = [&output](const char* what, const std::string& name) {
+        std::lock_guard<std::mutex> lock(output);
+        std::printf("%s %s\n", what, name.c_str());
+        std::fflush(stdout);
+    };
+    std::vector<std::thread> lookers;
     while (!stdinEnd.Wait(0)) {
         if (WaitForSingleObject(change, 5) == WAIT_OBJECT_0) FindNextChangeNotification(change);
         for (const auto& file : FilesOf(folder)) {
-            if (seen.count(file.second)) continue;
-            HANDLE held = OpenOnceLetGo(folder + "\\" + file.first);
-            if (held == INVALID_HANDLE_VALUE) continue;
-            seen.insert(file.second);
-            std::printf("held %s\n", file.first.c_str());
-            std::fflush(stdout);
-            Sleep(holdMs);
-            CloseHandle(held);
+            if (!seen.insert(file.second).second) continue;
+            lookers.emplace_back([&say, path = folder + "\\" + file.first, name = file.first, holdMs] {
+                HANDLE held = OpenOnceLetGo(path);
+                if (held == INVALID_HANDLE_VALUE) return;
+                say("held", name);
+                Sleep(holdMs);
+                CloseHandle(held);
+                say("let go", name);
+            });
         }
     }
+    for (std::thread& looker : lookers) looker.join();
     FindCloseChangeNotification(change);
     return 0;
 }
