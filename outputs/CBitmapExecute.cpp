@@ -19,3 +19,9 @@ int CBitmapExecute::Output(CBitmap* image)
     palette.DeleteObject();
     return written ? 0 : 1;
 }
+
+int CBitmapExecute::Finish()
+{
+    NumberFirstFileAtEnd(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile);
+    return 1;
+}

@@ -25,3 +25,9 @@ int CGifExecute::Output(CBitmap* image)
     palette.DeleteObject();
     return written ? 1 : 0;
 }
+
+int CGifExecute::Finish()
+{
+    NumberFirstFileAtEnd(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile);
+    return 1;
+}

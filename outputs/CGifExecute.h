@@ -2,7 +2,7 @@
 // Output executor: each capture as an 8-bit GIF file over the system palette, with the kit's run-length coding, numbered when the session takes several images.
 #include "app/CToExecute.h"
 #include "framework/CString.h"
-#include "outputs/FileWriter.h"
+#include "outputs/NumberingStep.h"
 
 class CGifExecute : public CToExecute
 {
@@ -11,13 +11,15 @@ public:
 
     // 1 when the file was written completely, else 0 (the user is told).
     int Output(CBitmap* image) override;
+    // At the session's end, moves a first file that still waits to its number; 1.
+    int Finish() override;
 
     CString m_fullName;
     CString m_folder;
     CString m_extension;
     CString m_baseName;
     int m_count = 0;
-    // The file the session's first image was written to under the plain name, if it
-    // was: only that file is moved to a number.
-    FileIdentity m_firstFile;
+    // The file the session's first image was written to under the plain name, while
+    // it waits there for its number: only that file is moved to a number.
+    WaitingFirstFile m_firstFile;
 };

@@ -18,3 +18,9 @@ int CJpgExecute::Output(CBitmap* image)
                                         [&](HANDLE file) { return kitImage.SaveTo(file, CxFormatJpg); });
     return written ? 1 : 0;
 }
+
+int CJpgExecute::Finish()
+{
+    NumberFirstFileAtEnd(m_fullName, m_folder, m_baseName, m_extension, m_count, m_firstFile);
+    return 1;
+}

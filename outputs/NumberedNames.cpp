@@ -89,12 +89,12 @@ int FirstFreeNumber(const FileNameParts& parts, int from, const NameTaken& taken
 }
 
 NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int count,
-                                  bool firstWritten, const NameTaken& taken)
+                                  bool firstWaiting, const NameTaken& taken)
 {
     NumberedTarget next;
     next.target = fullName;
     if (count < 1) return next;
-    if (count == 1 && firstWritten) {
+    if (firstWaiting) {
         next.moveFirst = true;
         next.firstNumber = FirstFreeNumber(parts, 1, taken);
         next.firstNumbered = MakeNumberedName(parts, next.firstNumber);

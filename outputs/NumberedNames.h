@@ -48,9 +48,10 @@ struct NumberedTarget {
     std::string firstNumbered;
     int firstNumber = 0;
 };
-// `count` images of the session came before this one, written or not; firstWritten
-// tells whether the first of them was written under the plain name. The nth image
-// takes number n, or the first free number after it; at the second image the first
-// file, if the session wrote it, moves to the first free number from 1 on.
+// `count` images of the session came before this one, written or not; firstWaiting
+// tells whether the first of them was written under the plain name and still waits
+// there for its number. The nth image takes number n, or the first free number after
+// it; from the second image on, a waiting first file moves to the first free number
+// from 1 on.
 NumberedTarget NextNumberedTarget(const std::string& fullName, const FileNameParts& parts, int count,
-                                  bool firstWritten, const NameTaken& taken);
+                                  bool firstWaiting, const NameTaken& taken);

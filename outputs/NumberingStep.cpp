@@ -11,6 +11,35 @@ bool NameExists(const std::string& name)
     return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+FileNameParts PartsOf(const CString& folder, const CString& baseName, const CString& extension)
+{
+    return {static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName), static_cast<LPCSTR>(extension)};
+}
+
+// Moves the waiting first file to the first free number from `number` on. A file that is
+// no longer the session's own (replaced or deleted by another program) is left as it is
+// and waits no more. A refused move leaves it waiting: the user is told once while the
+// session goes on, and again when the session ends without having moved it.
+void MoveWaitingFirstFile(const CString& fullName, const FileNameParts& parts, int number,
+                          const std::string& numbered, WaitingFirstFile& firstFile, bool lastTry)
+{
+    const NumberedName nameOf = [&parts](int n) { return MakeNumberedName(parts, n); };
+    std::string movedTo;
+    if (MoveToNumberIfSameFile(static_cast<LPCSTR>(fullName), firstFile.identity, nameOf, number, movedTo) !=
+        MoveOutcome::Failed) {
+        firstFile = WaitingFirstFile();
+        return;
+    }
+    const DWORD error = GetLastError();
+    if (lastTry) {
+        firstFile = WaitingFirstFile();
+        ReportMoveFailure(fullName, numbered.c_str(), error);
+    } else if (!firstFile.refusalTold) {
+        firstFile.refusalTold = true;
+        ReportMoveDeferred(fullName, numbered.c_str(), error);
+    }
+}
+
 } // namespace
 
 void SplitFileName(const CString& fileName, CString& folder, CString& baseName, CString& extension)
@@ -22,27 +51,32 @@ void SplitFileName(const CString& fileName, CString& folder, CString& baseName, 
 }
 
 bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
-                    const CString& extension, int& count, FileIdentity& firstFile,
+                    const CString& extension, int& count, WaitingFirstFile& firstFile,
                     const FileContentWriter& write)
 {
-    const FileNameParts parts{static_cast<LPCSTR>(folder), static_cast<LPCSTR>(baseName),
-                              static_cast<LPCSTR>(extension)};
+    const FileNameParts parts = PartsOf(folder, baseName, extension);
     const std::string plain(static_cast<LPCSTR>(fullName));
-    const NumberedTarget next = NextNumberedTarget(plain, parts, count, firstFile.known, NameExists);
+    const NumberedTarget next = NextNumberedTarget(plain, parts, count, firstFile.identity.known, NameExists);
     const NumberedName nameOf = [&parts](int number) { return MakeNumberedName(parts, number); };
-    if (next.moveFirst) {
-        // A file that is no longer the session's own (replaced or deleted by another
-        // program) is left as it is. When the move fails, the first file keeps its name
-        // and this image is still written under its own number.
-        std::string movedTo;
-        if (MoveToNumberIfSameFile(plain, firstFile, nameOf, next.firstNumber, movedTo) == MoveOutcome::Failed)
-            ReportMoveFailure(fullName, next.firstNumbered.c_str(), GetLastError());
-    }
+    // When the move fails, this image is still written under its own number.
+    if (next.moveFirst)
+        MoveWaitingFirstFile(fullName, parts, next.firstNumber, next.firstNumbered, firstFile, false);
     if (count++ == 0) {
-        firstFile = FileIdentity();
-        return WriteOrReport(fullName, [&] { return WriteReplacing(plain, write, &firstFile); });
+        firstFile = WaitingFirstFile();
+        return WriteOrReport(fullName, [&] { return WriteReplacing(plain, write, &firstFile.identity); });
     }
     std::string taken;
     return WriteOrReport(next.target.c_str(),
                          [&] { return WriteNumbered(nameOf, next.number, write, taken); });
+}
+
+void NumberFirstFileAtEnd(const CString& fullName, const CString& folder, const CString& baseName,
+                          const CString& extension, int count, WaitingFirstFile& firstFile)
+{
+    // A session of one image keeps the plain name.
+    if (count < 2 || !firstFile.identity.known)
+        return;
+    const FileNameParts parts = PartsOf(folder, baseName, extension);
+    const int number = FirstFreeNumber(parts, 1, NameExists);
+    MoveWaitingFirstFile(fullName, parts, number, MakeNumberedName(parts, number), firstFile, true);
 }

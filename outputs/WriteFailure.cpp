@@ -72,10 +72,20 @@ void ReportFramesLeftOut(int count)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)
+void ReportMoveDeferred(LPCSTR fileName, LPCSTR numberedName, DWORD error)
 {
     const CString text = CString("The file \"") + fileName + "\" could not be renamed to \"" + numberedName +
-                         "\"; it keeps its name.\n\n" + FailureReason(error, fileName);
+                         "\" yet; this is tried again at each capture and when the session ends.\n\n" +
+                         FailureReason(error, fileName);
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+}
+
+void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)
+{
+    // The next session's first image would replace it.
+    const CString text = CString("The file \"") + fileName + "\" could not be renamed to \"" + numberedName +
+                         "\"; it keeps its name, and a later session that saves under this name will replace "
+                         "it.\n\n" + FailureReason(error, fileName);
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }
 

@@ -25,8 +25,12 @@ bool WriteOrOfferRetry(CString& fileName, const std::function<bool(LPCSTR)>& wri
 // Tells the user that count captures were left out of the animation for lack of memory.
 void ReportFramesLeftOut(int count);
 
-// The session's first file could not be moved to its numbered name (error: the
-// system's code); it keeps its name.
+// The session's first file could not be moved to its numbered name yet (error: the
+// system's code); the move is tried again at each capture and at the session's end.
+void ReportMoveDeferred(LPCSTR fileName, LPCSTR numberedName, DWORD error);
+
+// The session ends and its first file still could not be moved to its numbered name
+// (error: the system's code); it keeps its name.
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);
 
 // The clipboard's counterpart (error: GetLastError's code, 0 when unknown); the

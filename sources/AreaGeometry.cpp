@@ -2,6 +2,17 @@
 
 #include <cstdio>
 
+int WithinReach(long long value)
+{
+    return static_cast<int>(value < -kAreaReach ? -kAreaReach : value > kAreaReach ? kAreaReach : value);
+}
+
+RECT AreaFromCorner(int x, int y, int width, int height)
+{
+    return {WithinReach(x), WithinReach(y), WithinReach(static_cast<long long>(x) + width),
+            WithinReach(static_cast<long long>(y) + height)};
+}
+
 std::array<BlitRect, 4> BandHatchParts(const RECT& s, int w, int h)
 {
     return {{

@@ -21,6 +21,19 @@ inline bool operator==(const BlitRect& a, const BlitRect& b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// How far from the screen's origin a selection's edges go: far past any screen (the
+// hook's notices give points in 16 bits), and near enough that a sum or a difference
+// of two edges stays within int.
+constexpr int kAreaReach = 1 << 28;
+
+// value held within kAreaReach of 0.
+int WithinReach(long long value);
+
+// The area width x height from the corner (x, y), as it stands (a negative size is not
+// turned round), each edge reckoned in 64 bits and held within reach: what lies on any
+// screen is the same as the whole area's.
+RECT AreaFromCorner(int x, int y, int width, int height);
+
 // The four parts of the screen outside the selection, in the order above, left,
 // below, right. Parts with a zero or negative extent cover nothing.
 std::array<BlitRect, 4> BandHatchParts(const RECT& selection, int screenWidth, int screenHeight);

@@ -4,11 +4,24 @@
 #include "app/ScreenBitmap.h"
 #include "hook/HookMessages.h"
 #include "resources/resource.h"
+#include "sources/AreaGeometry.h"
 #include "sources/CAreaDlg.h"
 #include "sources/CAreaWizardDlg.h"
 #include "sources/DisplayDC.h"
 #include "sources/MouseHook.h"
 #include "sources/SelectionFeedback.h"
+
+#include <climits>
+
+namespace {
+
+// The size without its sign; the most negative one gives the largest.
+int Magnitude(int size)
+{
+    return size >= 0 ? size : size == INT_MIN ? INT_MAX : -size;
+}
+
+} // namespace
 
 CAreaExecute::CAreaExecute(BOOL captureMouse, int fixedDimensions, int fixedPosition, int height, int width,
                            int xPosition, int yPosition, CAreaDlg* page, CRegSettings* settings)
@@ -20,7 +33,7 @@ CAreaExecute::CAreaExecute(BOOL captureMouse, int fixedDimensions, int fixedPosi
       m_width(width),
       m_xPosition(xPosition),
       m_yPosition(yPosition),
-      m_selection(xPosition, yPosition, xPosition + width, yPosition + height)
+      m_selection(AreaFromCorner(xPosition, yPosition, width, height))
 {
 }
 
@@ -84,14 +97,14 @@ void CAreaExecute::OnHookButtonDown(POINT* pt)
     if (m_idle || m_released)
         return;
     if (m_fixedPosition)
-        *pt = CPoint(m_xPosition, m_yPosition);
+        *pt = CPoint(WithinReach(m_xPosition), WithinReach(m_yPosition));
     if (m_start.x == -1) {
         m_start = *pt;
         m_selection = CRect(pt->x, pt->y, pt->x, pt->y);
     }
     if (m_fixedDimensions) {
-        m_selection.right = m_selection.left + m_width;
-        m_selection.bottom = m_selection.top + m_height;
+        m_selection.right = WithinReach(static_cast<long long>(m_selection.left) + m_width);
+        m_selection.bottom = WithinReach(static_cast<long long>(m_selection.top) + m_height);
     }
     m_selection.NormalizeRect();
     if (!m_bandShown) {
@@ -121,7 +134,8 @@ void CAreaExecute::OnHookMove(POINT* pt)
     if (m_fixedDimensions) {
         m_selection.left = pt->x;
         m_selection.top = pt->y;
-        *pt = CPoint(pt->x + m_width, pt->y + m_height);
+        *pt = CPoint(WithinReach(static_cast<long long>(pt->x) + m_width),
+                     WithinReach(static_cast<long long>(pt->y) + m_height));
     } else {
         m_selection.left = m_start.x;
         m_selection.top = m_start.y;
@@ -179,10 +193,17 @@ void CAreaExecute::WriteBackToPage()
 {
     if (!m_page)
         return;
-    m_page->m_xPosition = m_selection.left;
-    m_page->m_yPosition = m_selection.top;
-    m_page->m_height = m_selection.bottom - m_selection.top;
-    m_page->m_width = m_selection.right - m_selection.left;
+    // The selection holds fixed values only within reach: they go back as they were
+    // fixed, a size turned round where the drag turned it.
+    const BOOL bothFixed = m_fixedDimensions && m_fixedPosition;
+    m_page->m_xPosition = bothFixed ? m_xPosition : m_selection.left;
+    m_page->m_yPosition = bothFixed ? m_yPosition : m_selection.top;
+    m_page->m_height = !m_fixedDimensions ? m_selection.bottom - m_selection.top
+                       : m_selection.bottom >= m_selection.top ? Magnitude(m_height)
+                                                               : m_height;
+    m_page->m_width = !m_fixedDimensions ? m_selection.right - m_selection.left
+                      : m_selection.right >= m_selection.left ? Magnitude(m_width)
+                                                              : m_width;
     if (m_page->GetSafeHwnd())
         m_page->UpdateData(FALSE);
 }

@@ -169,6 +169,57 @@ TEST_F(BitmapExecuteTest, FolderNameIsNeverMoved)
     RemoveDirectoryA(folder.c_str());
 }
 
+// The session's first file is held by another program (shared with nobody) when the
+// second image comes, so it cannot be moved then: one box says so. It is moved to its
+// number at the first later image, or at the end of the session, that finds it free;
+// one that is never free keeps its name, and a second box says so at the end.
+TEST_F(BitmapExecuteTest, FirstFileHeldAtTheSecondImageIsNumberedOnceFree)
+{
+    enum class Freed { BeforeThirdImage, BeforeTheEnd, Never };
+    const struct {
+        const char* what;
+        Freed freed;
+        std::vector<std::string> files;
+        size_t boxes;
+    } cases[] = {
+        {"freed before the third image", Freed::BeforeThirdImage, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}, 1},
+        {"freed before the end", Freed::BeforeTheEnd, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}, 1},
+        {"never freed", Freed::Never, {"test.bmp", "test0002.bmp", "test0003.bmp"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        const std::string plain = m_folder / "test.bmp";
+        MessageBoxWatcher watcher;
+        HANDLE held = INVALID_HANDLE_VALUE;
+        {
+            CBitmapExecute output(plain.c_str(), nullptr);
+            EXPECT_EQ("0", Outcome(output));
+            held = CreateFileA(plain.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
+            EXPECT_EQ("0", Outcome(output));
+            PumpFor(50);
+            ASSERT_EQ(1u, watcher.Boxes().size());
+            EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("\"" + plain + "\"")) << watcher.Boxes()[0].text;
+            EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("\"" + (m_folder / "test0001.bmp") + "\""))
+                << watcher.Boxes()[0].text;
+            if (c.freed == Freed::BeforeThirdImage) CloseHandle(held);
+            EXPECT_EQ("0", Outcome(output));
+            if (c.freed == Freed::BeforeTheEnd) CloseHandle(held);
+            EXPECT_EQ(1, output.Finish());
+            PumpFor(50);
+        }
+        if (c.freed == Freed::Never) CloseHandle(held);
+        EXPECT_EQ(c.files, m_folder.Files());
+        ASSERT_EQ(c.boxes, watcher.Boxes().size());
+        if (c.boxes > 1) {
+            EXPECT_NE(std::string::npos, watcher.Boxes()[1].text.find("\"" + plain + "\"")) << watcher.Boxes()[1].text;
+            EXPECT_NE(std::string::npos, watcher.Boxes()[1].text.find("keeps its name")) << watcher.Boxes()[1].text;
+        }
+        for (const auto& leaf : c.files) ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+    }
+}
+
 TEST_F(BitmapExecuteTest, LaterSessionStartsAgainAtThePlainName)
 {
     {

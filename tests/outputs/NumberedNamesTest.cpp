@@ -115,7 +115,7 @@ TEST(NumberedNames, SessionSequence)
     const struct {
         const char* what;
         int count;         // images before this one
-        bool firstWritten; // the first of them was written under the plain name
+        bool firstWaiting; // the first of them was written under the plain name and not moved yet
         std::set<std::string> existing;
         std::string target;
         std::string firstNumbered; // where the first file moves; empty: no move
@@ -130,15 +130,22 @@ TEST(NumberedNames, SessionSequence)
         {"second image after a session of three", 1, true,
          {full, numbered("0001"), numbered("0002"), numbered("0003")}, numbered("0005"), numbered("0004")},
         {"second image, 0002 taken", 1, true, {full, numbered("0002")}, numbered("0003"), numbered("0001")},
-        {"third image", 2, true, {numbered("0001"), numbered("0002")}, numbered("0003"), ""},
+        {"third image", 2, false, {numbered("0001"), numbered("0002")}, numbered("0003"), ""},
         {"third image, the first not written", 2, false, {numbered("0002")}, numbered("0003"), ""},
-        {"third image, 0003 taken", 2, true, {numbered("0001"), numbered("0002"), numbered("0003")},
+        {"third image, 0003 taken", 2, false, {numbered("0001"), numbered("0002"), numbered("0003")},
          numbered("0004"), ""},
-        {"10000th image", 9999, true, {}, numbered("10000"), ""},
+        // A first file whose move was refused is moved at a later image.
+        {"third image, the first still waiting", 2, true, {full, numbered("0002")}, numbered("0003"),
+         numbered("0001")},
+        {"third image, the first still waiting, 0001 taken meanwhile", 2, true,
+         {full, numbered("0001"), numbered("0002")}, numbered("0004"), numbered("0003")},
+        {"fifth image, the first still waiting", 4, true,
+         {full, numbered("0002"), numbered("0003"), numbered("0004")}, numbered("0005"), numbered("0001")},
+        {"10000th image", 9999, false, {}, numbered("10000"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const NumberedTarget next = NextNumberedTarget(full, parts, c.count, c.firstWritten, Existing(c.existing));
+        const NumberedTarget next = NextNumberedTarget(full, parts, c.count, c.firstWaiting, Existing(c.existing));
         EXPECT_EQ(c.target, next.target);
         EXPECT_EQ(c.target, c.count ? MakeNumberedName(parts, next.number) : full);
         EXPECT_EQ(!c.firstNumbered.empty(), next.moveFirst);

@@ -160,6 +160,43 @@ class Numbering(kelvora.ScratchFolder):
             self.assertEqual(pathlib.Path(held).read_bytes(), b"the viewer's picture")
             self.assert_screen_images(pattern, self.path("held0002.bmp"), self.path("held0003.bmp"))
 
+    def test_first_file_held_at_the_second_capture_is_numbered_once_it_is_free(self):
+        # The session's first file is held by another program (a viewer) when the second
+        # image comes, and let go before the third capture, before the stop key, or not
+        # at all. It moves to its number at the first later try that finds it free; one
+        # that is never free keeps its name, and the end of the session says so.
+        for freed in ("before the third capture", "before the stop key", None):
+            with self.subTest(freed=freed):
+                folder = self.path(str(freed).replace(" ", "_"))
+                os.mkdir(folder)
+                at = lambda leaf: os.path.join(folder, leaf)  # noqa: E731
+                with kelvora.Pattern(*PATTERN_AT) as pattern:
+                    with kelvora.Kelvora(self.preset(at("s.bmp"))) as app:
+                        self.start_session(app)
+                        self.press_for_image(app, at("s.bmp"))
+                        with kelvora.HeldFile(at("s.bmp")) as holder:
+                            kelvora.press(kelvora.START_KEYS)
+                            text = kelvora.close_box(app.title, 15)
+                            for leaf in ("s.bmp", "s0001.bmp"):
+                                self.assertIn(f'"{kelvora.winpath(at(leaf))}"', text, "the box names both names")
+                            self.assertIn(kelvora.error_text(ERROR_SHARING_VIOLATION), text)
+                            kelvora.wait_written(at("s0002.bmp"), app.title)
+                            if freed == "before the third capture":
+                                holder.release()
+                            self.press_for_image(app, at("s0003.bmp"))
+                            if freed == "before the stop key":
+                                holder.release()
+                            kelvora.press(kelvora.STOP_KEYS)
+                            if not freed:
+                                text = kelvora.close_box(app.title, 15)
+                                self.assertIn(f'"{kelvora.winpath(at("s.bmp"))}"', text, "the box names the file")
+                                self.assertIn("keeps its name", text)
+                            app.wait_session_back()
+                            self.assertEqual(kelvora.message_boxes(app.title), [], "no further box")
+                    leaves = ["s0001.bmp" if freed else "s.bmp", "s0002.bmp", "s0003.bmp"]
+                    self.assertEqual(sorted(os.listdir(folder)), sorted(leaves))
+                    self.assert_screen_images(pattern, *map(at, leaves))
+
     def test_old_file_at_the_name_of_a_capture_cut_off_by_a_full_disk_is_never_moved(self):
         old = self.path("shot.bmp")
         Image.effect_noise((64, 48), 80).convert("RGB").save(old, "BMP")

@@ -2,6 +2,8 @@
 // notices, a real wizard container, and the real screen.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "hook/HookMessages.h"
 #include "sources/CAreaDlg.h"
 #include "sources/CAreaExecute.h"
@@ -212,6 +214,78 @@ TEST_F(AreaExecuteTest, BothFixedCopiesAtOnceWithoutTheContainer)
     m_bed->container()->ShowWindow(SW_HIDE);
     ASSERT_TRUE(m_bed->CaptureStep());
     EXPECT_FALSE(m_bed->container()->IsWindowVisible()) << "a hidden container stays hidden";
+}
+
+// Every fixed area the page lets through is copied as far as the screen goes, however
+// far past the screen it reaches; the page keeps the values as they were fixed.
+TEST_F(AreaExecuteTest, BothFixedOfAnySizeCopiesWhatLiesOnTheScreen)
+{
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    const int kMax = INT_MAX;
+    const struct {
+        const char* name;
+        int x, y, width, height;
+        RECT onScreen;
+    } cases[] = {
+        {"widest from (1, 1)", 1, 1, kMax, 100, {1, 1, W, 101}},
+        {"tallest from (1, 1)", 1, 1, 100, kMax, {1, 1, 101, H}},
+        {"largest from the origin", 0, 0, kMax, kMax, {0, 0, W, H}},
+        {"largest from the last pixel", W - 1, H - 1, kMax, kMax, {W - 1, H - 1, W, H}},
+        {"largest from left of and above the screen", -100, -50, kMax, kMax, {0, 0, W, H}},
+        {"from far left of the screen to just onto it", -kMax + 1, 10, kMax, 20, {0, 10, 1, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(1, 1, c.height, c.width, c.x, c.y);
+        ASSERT_TRUE(m_bed->CaptureStep());
+        ASSERT_EQ(m_bed->images.size(), 1u);
+        EXPECT_EQ(m_bed->images[0].width, c.onScreen.right - c.onScreen.left);
+        EXPECT_EQ(m_bed->images[0].height, c.onScreen.bottom - c.onScreen.top);
+        EXPECT_TRUE(ShowsPatternAt(m_bed->images[0], c.onScreen.left, c.onScreen.top));
+        EXPECT_EQ(m_page->m_xPosition, c.x);
+        EXPECT_EQ(m_page->m_yPosition, c.y);
+        EXPECT_EQ(m_page->m_width, c.width);
+        EXPECT_EQ(m_page->m_height, c.height);
+        m_bed->images.clear();
+    }
+}
+
+// A fixed size far larger than the screen, dragged: the band reaches past the screen's
+// right and bottom edges (or its left and top ones), leaves nothing behind, and the copy
+// is what lies on the screen from the pointer on.
+TEST_F(AreaExecuteTest, FixedDimensionsOfAnySizeCopyWhatLiesOnTheScreen)
+{
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        const char* name;
+        int width, height;
+        POINT press, move;
+        RECT onScreen;
+    } cases[] = {
+        {"widest", INT_MAX, 100, {400, 300}, {410, 320}, {410, 320, W, 420}},
+        {"tallest", 100, INT_MAX, {400, 300}, {410, 320}, {410, 320, 510, H}},
+        {"widest the other way", INT_MIN + 1, 100, {400, 300}, {410, 320}, {0, 320, 410, 420}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAreaExecute& area = Make(1, 0, c.height, c.width, 0, 0);
+        StartSelection(area);
+        const ScreenPixels before = GrabScreen();
+        const RECT containerBefore = ContainerRect();
+        POINT press = c.press, move = c.move;
+        area.OnHookButtonDown(&press);
+        area.OnHookMove(&move);
+        PumpFor(200);
+        POINT up = move;
+        area.OnHookButtonUp(&up);
+        EXPECT_EQ(Differences(GrabScreen(), before, containerBefore, ContainerRect()), 0);
+        PumpSteps(m_bed->steps + 1);
+        ASSERT_FALSE(m_bed->images.empty());
+        EXPECT_EQ(m_bed->images.back().width, c.onScreen.right - c.onScreen.left);
+        EXPECT_EQ(m_bed->images.back().height, c.onScreen.bottom - c.onScreen.top);
+        EXPECT_TRUE(ShowsPatternAt(m_bed->images.back(), c.onScreen.left, c.onScreen.top));
+        m_bed->images.clear();
+    }
 }
 
 TEST_F(AreaExecuteTest, PressAndReleaseAtOnePointGiveNoImageAndAnEmptyPage)

@@ -1,8 +1,11 @@
 // Which fixed areas cover nothing of a 1024 x 768 screen, and what the box says.
 #include "sources/FixedAreaCheck.h"
+#include "sources/AreaGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -28,6 +31,16 @@ const AreaCase kCases[] = {
     {"far off", {true, true, 5000, 5000, 100, 100}, Fault::OffScreen},
     {"ends where the screen begins", {true, true, -200, -150, 200, 150}, Fault::OffScreen},
     {"left of the screen only", {true, true, -200, 100, 200, 50}, Fault::OffScreen},
+    // The largest values the edits take.
+    {"widest from (1, 1)", {true, true, 1, 1, INT_MAX, 100}, Fault::None},
+    {"tallest from (1, 1)", {true, true, 1, 1, 100, INT_MAX}, Fault::None},
+    {"largest from the last pixel", {true, true, W - 1, H - 1, INT_MAX, INT_MAX}, Fault::None},
+    {"from the farthest right", {true, true, INT_MAX, 0, 1, 1}, Fault::OffScreen},
+    {"from the farthest left, ending left of the screen", {true, true, INT_MIN, 0, INT_MAX, 10},
+     Fault::OffScreen},
+    {"from the farthest left, ending where the screen begins", {true, true, -INT_MAX, 0, INT_MAX, 10},
+     Fault::OffScreen},
+    {"from the farthest left onto the first column", {true, true, -INT_MAX + 1, 0, INT_MAX, 10}, Fault::None},
     {"width 0", {true, true, 100, 100, 0, 50}, Fault::NoSize},
     {"height 0", {true, true, 100, 100, 50, 0}, Fault::NoSize},
     {"negative width copied as it stands", {true, true, 300, 100, -50, 50}, Fault::NoSize},
@@ -56,6 +69,37 @@ TEST(FixedAreaCheck, AreasThatCoverNothingOfTheScreen)
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(FaultName(c.fault), FaultName(CheckFixedArea(c.area, W, H)));
     }
+}
+
+// The check and the copy agree for every value the edits take: an area the check lets
+// through covers, as the copy reckons it, exactly the pixels of the screen that the area
+// covers, and one it refuses covers none.
+TEST(FixedAreaCheck, AgreesWithTheCopyForEveryValue)
+{
+    const int positions[] = {INT_MIN, INT_MIN + 1, -kAreaReach - 1, -W, -1, 0, 1, W - 1, W, kAreaReach + 1, INT_MAX};
+    const int sizes[] = {INT_MIN, -1, 0, 1, W, kAreaReach, INT_MAX - 1, INT_MAX};
+    for (int x : positions)
+        for (int y : positions)
+            for (int width : sizes)
+                for (int height : sizes) {
+                    const FixedArea area{true, true, x, y, width, height};
+                    const RECT copy = AreaFromCorner(x, y, width, height);
+                    // On the screen, as the copy takes it and as the whole area is.
+                    const long long copyWidth = std::min<long long>(copy.right, W) - std::max<long long>(copy.left, 0);
+                    const long long copyHeight =
+                        std::min<long long>(copy.bottom, H) - std::max<long long>(copy.top, 0);
+                    const long long wholeWidth =
+                        std::min<long long>(static_cast<long long>(x) + width, W) - std::max<long long>(x, 0);
+                    const long long wholeHeight =
+                        std::min<long long>(static_cast<long long>(y) + height, H) - std::max<long long>(y, 0);
+                    const bool copied = copyWidth > 0 && copyHeight > 0;
+                    const bool taken = CheckFixedArea(area, W, H) == Fault::None;
+                    ASSERT_EQ(taken, copied) << x << ", " << y << ", " << width << " x " << height;
+                    if (copied) {
+                        ASSERT_EQ(wholeWidth, copyWidth) << x << ", " << y << ", " << width << " x " << height;
+                        ASSERT_EQ(wholeHeight, copyHeight) << x << ", " << y << ", " << width << " x " << height;
+                    }
+                }
 }
 
 TEST(FixedAreaCheck, RefusalSaysWhy)

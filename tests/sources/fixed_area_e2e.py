@@ -1,8 +1,8 @@
 """A fixed area in the real kvor.exe, typed into the area page with real keys: an area
 that covers nothing of the screen is refused at Capture with one box that says why,
 before any session starts, anything is written or anything is stored; an area partly
-on the screen still gives what lies on it. Over a bitmap file, the clipboard and an
-animated GIF."""
+on the screen still gives what lies on it, however far past the screen it reaches.
+Over a bitmap file, the clipboard and an animated GIF."""
 import os
 
 from PIL import Image
@@ -29,6 +29,13 @@ REFUSED = [
 # Partly on the screen: the part on it is copied, the pattern in the screen's corner.
 PARTLY = (900, 650, 300, 200)
 PATTERN_AT = (900, 650, 124, 118)
+# The largest sizes the edits take, from (1, 1): the part on the screen is copied. Each
+# with a pattern inside that part, clear of the main dialog at the top left.
+LARGEST = 2147483647
+HUGE = [
+    ((1, 1, LARGEST, 100), (1023, 100), (700, 20, 256, 64)),
+    ((1, 1, 100, LARGEST), (100, 767), (20, 580, 64, 160)),
+]
 
 
 class FixedAreaEndToEnd(kelvora.ScratchFolder):
@@ -119,6 +126,25 @@ class FixedAreaEndToEnd(kelvora.ScratchFolder):
                     kelvora.stop_wintool(owner, CLIPBOARD_OWNER)
             for leaf in self.files():
                 os.remove(self.path(leaf))
+
+    def test_area_of_the_largest_size_from_a_fixed_position_copies_what_lies_on_the_screen(self):
+        with kelvora.Kelvora(self.preset(BITMAP)) as app:
+            for area, size, pattern_at in HUGE:
+                with self.subTest(area=area), kelvora.Pattern(*pattern_at) as pattern:
+                    self.set_area(app, area)
+                    app.click(IDOK)
+                    kelvora.wait_written(self.path("shot.bmp"), app.title)
+                    app.wait_session_back()
+                    self.assertEqual(kelvora.message_boxes(app.title), [], "no box")
+                    with Image.open(self.path("shot.bmp")) as written:
+                        image = written.convert("RGB")
+                    self.assertEqual(image.size, size)
+                    origin = (pattern_at[0] - area[0], pattern_at[1] - area[1])
+                    self.assertEqual(pattern.mismatches(image, origin), [], "not what lies on the screen")
+                    self.assertEqual(self.shown_area(app), [str(v) for v in area], "the page keeps the area")
+                    self.assertEqual([kelvora.reg_get(name) for name in ("xPosition", "yPosition", "width", "height")],
+                                     list(area), "the area stored")
+                    os.remove(self.path("shot.bmp"))
 
 
 if __name__ == "__main__":
