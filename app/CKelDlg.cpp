@@ -438,14 +438,19 @@ void CKelDlg::StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to)
     m_howExecute->Start(m_container, m_whatExecute);
 }
 
-LRESULT CKelDlg::OnCaptureNow(WPARAM, LPARAM)
+LRESULT CKelDlg::OnCaptureNow(WPARAM key, LPARAM)
 {
     // A request met while a step is under way (in a drain of its source, or while a
     // box tells of its failure) is dropped: it would start a step inside the step,
     // and, kept for later, a picture the user no longer waits for or a pick under a box.
     // The warning sound tells the user to press again.
-    if (!SessionRunning())
+    if (!SessionRunning()) {
+        // The start key's request carries its key: it went down in the session, over the
+        // stop key that ended it, and is dropped as well.
+        if (key != 0)
+            MessageBeep(MB_ICONWARNING);
         return 0;
+    }
     if (m_stopPending || m_stepUnderWay) {
         MessageBeep(MB_ICONWARNING);
         return 0;

@@ -15,7 +15,9 @@ bool IsRepeat(LPARAM flags)
     return (static_cast<DWORD>(flags) & 0x40000000u) != 0;
 }
 
-DWORD PendingKey(WPARAM vk, UINT message)
+// What a key's press decided, as the block keeps it until the release: the key, and the
+// message its release posts (0: it passes).
+DWORD Decision(WPARAM vk, UINT message)
 {
     return static_cast<DWORD>(vk & 0xFFFF) | (static_cast<DWORD>(message) << 16);
 }
@@ -38,6 +40,17 @@ Modifiers ReadModifiers(ModifierReader readModifier)
     now.alt = readModifier(VK_MENU);
     now.ctrl = readModifier(VK_CONTROL);
     return now;
+}
+
+// The capture combination is tested first, so a stop combination equal to it never stops;
+// one on the same key with other modifiers still does.
+UINT Match(const volatile SharedHookState& state, WPARAM vk, const Modifiers& now)
+{
+    if (vk == state.keyCode && now.Match(state.shift, state.ctrl, state.alt))
+        return WM_CAPTURE_NOW;
+    if (vk == state.stopKeyCode && now.Match(state.stopShift, state.stopCtrl, state.stopAlt))
+        return WM_STOP_SESSION;
+    return 0;
 }
 
 HookVerdict Swallow(bool post, UINT message, LONG target)
@@ -67,44 +80,45 @@ HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags, 
     if (editWnd != 0)
         return Swallow(release, WM_HOOK_KEY, editWnd);
 
-    const LONG keyWnd = state.keyWnd;
-    if (keyWnd == 0)
-        return HookVerdict();
-
     const bool captureKey = vk == state.keyCode;
     const bool stopKey = vk == state.stopKeyCode;
     if (!captureKey && !stopKey)
         return HookVerdict();
 
     // A combination is what was held when its key went down: a quick hand lets go of the
-    // modifiers before the key, and a held key repeats. Its repeats and its release do
-    // what its first press decided; one whose press passed passes too.
-    const DWORD pending = state.pendingKey;
-    const bool pressDecided = pending != 0 && LOWORD(pending) == vk;
+    // modifiers before the key, and a held key repeats. Each key keeps what its first press
+    // decided, so that keys pressed over each other each do their own; its repeats and its
+    // release carry it out, also once capture is off: the press was the session's.
+    volatile DWORD& decision = captureKey ? state.pendingKey : state.pendingStopKey;
+    const DWORD decided = decision;
+    const bool pressSeen = decided != 0 && LOWORD(decided) == vk;
+    const LONG keyWnd = state.keyWnd;
     if (release || IsRepeat(flags)) {
-        if (!pressDecided)
+        if (pressSeen) {
+            if (release)
+                decision = 0;
+            if (HIWORD(decided) == 0)
+                return HookVerdict();
+            return Swallow(release, HIWORD(decided), state.pendingWnd);
+        }
+        // Windows keeps some presses from every hook (Print Screen's for its own snapshot,
+        // a hot key's for its program): such a release is decided by what is held now.
+        if (!release || keyWnd == 0)
             return HookVerdict();
-        if (release)
-            state.pendingKey = 0;
-        return Swallow(release, HIWORD(pending), keyWnd);
+        const UINT message = Match(state, vk, ReadModifiers(readModifier));
+        return message != 0 ? Swallow(true, message, keyWnd) : HookVerdict();
     }
 
-    // The capture combination is tested first, so a stop combination equal to it never
-    // stops; one on the same key with other modifiers still does.
-    const Modifiers now = ReadModifiers(readModifier);
-    UINT message = 0;
-    if (captureKey && now.Match(state.shift, state.ctrl, state.alt))
-        message = WM_CAPTURE_NOW;
-    else if (stopKey && now.Match(state.stopShift, state.stopCtrl, state.stopAlt))
-        message = WM_STOP_SESSION;
-    if (message == 0) {
-        // A new press of the key replaces what an earlier one decided.
-        if (pressDecided)
-            state.pendingKey = 0;
+    // A new press replaces what an earlier one decided (its release may have been lost).
+    if (keyWnd == 0) {
+        if (pressSeen)
+            decision = 0;
         return HookVerdict();
     }
-    state.pendingKey = PendingKey(vk, message);
-    return Swallow(false, message, keyWnd);
+    const UINT message = Match(state, vk, ReadModifiers(readModifier));
+    state.pendingWnd = keyWnd;
+    decision = Decision(vk, message);
+    return message != 0 ? Swallow(false, message, keyWnd) : HookVerdict();
 }
 
 MouseClass ClassifyMouseMessage(WPARAM mouseMessage)

@@ -190,6 +190,8 @@ extern "C" void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DW
     Store(g_state->stopCtrl, stopCtrl);
     Store(g_state->stopAlt, stopAlt);
     Store(g_state->pendingKey, 0);
+    Store(g_state->pendingStopKey, 0);
+    Store(g_state->pendingWnd, 0);
     Store(g_state->keyWnd, WindowWord(wnd));
 }
 

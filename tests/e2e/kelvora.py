@@ -29,6 +29,9 @@ Module functions
                                         (Wine misses the modifiers of key()'s one-instant chord);
                                         modifiers_first: they come up while the key is still down
     key_down(k) / key_up(k)             hold and release one key
+    release_alone(vk)                   the release of the virtual key vk without its press, sent
+                                        with SendInput (wintool keyup) to the window in front: what
+                                        Windows gives programs and hooks of Print Screen
     keys_bound(*names)                  with-block: keys the X keymap lacks (F13 ...) bound to
                                         spare keycodes, so that key()/press() reach a busy Wine
     click_at(x, y, button=1)            real click at X root coordinates
@@ -409,6 +412,13 @@ def key_down(k):
 
 def key_up(k):
     xdo("keyup", k)
+
+
+def release_alone(vk):
+    """Windows keeps Print Screen's press for its own snapshot (and a hot key's for the
+    program that holds it): programs and their hooks get the release only. Wine passes
+    both on, so the tests send the release alone, with SendInput."""
+    wintool("keyup", vk)
 
 
 def press(combination, modifiers_first=False):

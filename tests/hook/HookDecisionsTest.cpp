@@ -99,6 +99,8 @@ const SharedHookState kIdentical = State(0, kKeyWnd, 'A', 0, D, 0, 'A', 0, D, 0)
 const SharedHookState kNoKey = State(0, kKeyWnd, 0xFFFFFFFF, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0);
 const SharedHookState kAllMods = State(0, kKeyWnd, VK_F9, D, D, D, VK_F10, D, 0, D);
 const SharedHookState kCtrlF5F5 = State(0, kKeyWnd, VK_F5, 0, D, 0, VK_F5, 0, 0, 0);
+const SharedHookState kF5F9 = State(0, kKeyWnd, VK_F5, 0, 0, 0, VK_F9, 0, 0, 0);
+const SharedHookState kCtrlF5F9 = State(0, kKeyWnd, VK_F5, 0, D, 0, VK_F9, 0, 0, 0);
 
 const KeyCase kKeyCases[] = {
     {"no mode: passes", kOff, {{'A', kPress, 0, 0, 0, 0, false}, {'A', kRelease, 0, 0, 0, 0, false}}},
@@ -124,13 +126,38 @@ const KeyCase kKeyCases[] = {
      {{'A', kPress, D, D, 0, 0, false}, {VK_SHIFT, kRelease, 0, D, 0, 0, false}, {'A', kRelease, 0, D, 0, 0, false}}},
     {"Ctrl+A: Ctrl+Alt+A passes", kCtrlA, {{'A', kPress, 0, D, D, 0, false}, {'A', kRelease, 0, D, D, 0, false}}},
     {"Ctrl+A: other key passes", kCtrlA, {{'B', kPress, 0, D, 0, 0, false}, {'B', kRelease, 0, D, 0, 0, false}}},
-    {"Ctrl+A: a release whose press was not seen passes", kCtrlA, {{'A', kRelease, 0, D, 0, 0, false}}},
+    // Was: passed whatever was held. Windows keeps some presses from every hook (Print
+    // Screen's, a hot key's): such a release is decided by what is held as it comes.
+    {"Ctrl+A: a release whose press was not seen, with Ctrl, captures", kCtrlA,
+     {{'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, true}}},
+    {"Ctrl+A: a release whose press was not seen, without Ctrl, passes", kCtrlA, {{'A', kRelease, 0, 0, 0, 0, false}}},
+    {"Ctrl+A: a repeat whose press was not seen passes", kCtrlA, {{'A', kRepeat, 0, D, 0, 0, false}}},
+    {"Ctrl+A: a press whose release was lost is replaced by the next press", kCtrlA,
+     {{'A', kPress, 0, D, 0, 0, true}, {'A', kPress, 0, 0, 0, 0, false}, {'A', kRelease, 0, D, 0, 0, false},
+      {'A', kPress, 0, D, 0, 0, true}, {'A', kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
     {"Ctrl+S: stop", kCtrlA, {{'S', kPress, 0, D, 0, 0, true}, {'S', kRelease, 0, D, 0, WM_STOP_SESSION, true}}},
     {"Ctrl+S: S alone passes", kCtrlA, {{'S', kPress, 0, 0, 0, 0, false}, {'S', kRelease, 0, 0, 0, 0, false}}},
     {"PRINTSCREEN: alone posts", kPrint,
      {{VK_SNAPSHOT, kPress, 0, 0, 0, 0, true}, {VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
     {"PRINTSCREEN: with Ctrl passes", kPrint,
      {{VK_SNAPSHOT, kPress, 0, D, 0, 0, false}, {VK_SNAPSHOT, kRelease, 0, D, 0, 0, false}}},
+    {"PRINTSCREEN: its release alone, as Windows delivers it, posts", kPrint,
+     {{VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}, {VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"PRINTSCREEN: its release alone with Ctrl passes", kPrint, {{VK_SNAPSHOT, kRelease, 0, D, 0, 0, false}}},
+    // Was: the second press took the first one's decision, whose release then passed.
+    {"F5 / F9: start down, stop down, start up, stop up: a picture, then the end", kF5F9,
+     {{VK_F5, kPress, 0, 0, 0, 0, true}, {VK_F9, kPress, 0, 0, 0, 0, true}, {VK_F9, kRepeat, 0, 0, 0, 0, true},
+      {VK_F5, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}, {VK_F9, kRelease, 0, 0, 0, WM_STOP_SESSION, true}}},
+    {"F5 / F9: stop down, start down, stop up, start up: the end, then the start's request", kF5F9,
+     {{VK_F9, kPress, 0, 0, 0, 0, true}, {VK_F5, kPress, 0, 0, 0, 0, true}, {VK_F5, kRepeat, 0, 0, 0, 0, true},
+      {VK_F9, kRelease, 0, 0, 0, WM_STOP_SESSION, true}, {VK_F5, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"CTRL+F5 / F9: Ctrl let go, stop struck while the start key is down", kCtrlF5F9,
+     {{VK_CONTROL, kPress, 0, D, 0, 0, false}, {VK_F5, kPress, 0, D, 0, 0, true}, {VK_CONTROL, kRelease, 0, 0, 0, 0, false},
+      {VK_F9, kPress, 0, 0, 0, 0, true}, {VK_F9, kRelease, 0, 0, 0, WM_STOP_SESSION, true},
+      {VK_F5, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"CTRL+F5 / F9: a passing start key down, then the stop: each as pressed", kCtrlF5F9,
+     {{VK_F5, kPress, 0, 0, 0, 0, false}, {VK_F9, kPress, 0, 0, 0, 0, true}, {VK_CONTROL, kPress, 0, D, 0, 0, false},
+      {VK_F5, kRelease, 0, D, 0, 0, false}, {VK_F9, kRelease, 0, D, 0, WM_STOP_SESSION, true}}},
     {"stop on capture key", kSameKeyOtherMods,
      {{'A', kPress, 0, D, 0, 0, true}, {'A', kRelease, 0, D, 0, WM_CAPTURE_NOW, true},
       {'A', kPress, D, 0, 0, 0, true}, {'A', kRelease, D, 0, 0, WM_STOP_SESSION, true},
@@ -272,7 +299,68 @@ TEST_P(KeyPairDecision, EachPressIsWhatWasHeldWhenItsKeyWentDown)
         }
 }
 
+// Windows keeps Print Screen's press for its own snapshot, and a hot key's press for the
+// program that holds it: only the release comes. Such a release is decided as it comes,
+// by the modifiers held then, the start combination before the stop combination.
+TEST_P(KeyPairDecision, AReleaseWhosePressNeverCameIsWhatIsHeldAsItComes)
+{
+    const PairCase& c = GetParam();
+    SharedHookState state = State(0, kKeyWnd, static_cast<DWORD>(c.start.vk), StateOf(c.start.modifiers, S),
+                                  StateOf(c.start.modifiers, C), StateOf(c.start.modifiers, A),
+                                  static_cast<DWORD>(c.stop.vk), StateOf(c.stop.modifiers, S),
+                                  StateOf(c.stop.modifiers, C), StateOf(c.stop.modifiers, A));
+    for (const Combination* key : {&c.start, &c.stop})
+        for (int held = 0; held < 8; ++held) {
+            UINT posted = 0;
+            if (key->vk == c.start.vk && held == c.start.modifiers)
+                posted = WM_CAPTURE_NOW;
+            else if (key->vk == c.stop.vk && held == c.stop.modifiers)
+                posted = WM_STOP_SESSION;
+            const std::string what = std::string(c.what) + ": the release alone of " +
+                                     (key == &c.start ? "the start key" : "the stop key") + " with" +
+                                     (held & S ? " Shift" : "") + (held & C ? " Ctrl" : "") + (held & A ? " Alt" : "") +
+                                     (held == 0 ? " nothing" : "") + " held";
+            Expect(state, {key->vk, kRelease, StateOf(held, S), StateOf(held, C), StateOf(held, A), posted, posted != 0},
+                   what);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, KeyPairDecision, testing::ValuesIn(kPairCases));
+
+TEST(KeyDecisionAcrossDisarming, AReleaseCarriesOutItsPressToTheWindowThatWasArmed)
+{
+    g_shift = g_ctrl = g_alt = 0;
+    SharedHookState state = kF5F9;
+    // Both keys go down in a session; the stop's release ends it, and the program takes the
+    // keys back before the start key comes up: that press was the session's all the same.
+    EXPECT_EQ(DecideKey(state, VK_F9, kPress, FakeModifier).swallow, true);
+    EXPECT_EQ(DecideKey(state, VK_F5, kPress, FakeModifier).swallow, true);
+    HookVerdict v = DecideKey(state, VK_F9, kRelease, FakeModifier);
+    EXPECT_EQ(v.message, static_cast<UINT>(WM_STOP_SESSION));
+    state.keyWnd = 0;
+    v = DecideKey(state, VK_F5, kRepeat, FakeModifier);
+    EXPECT_EQ(v.message, 0u);
+    EXPECT_TRUE(v.swallow) << "the repeat of a swallowed press";
+    v = DecideKey(state, VK_F5, kRelease, FakeModifier);
+    EXPECT_EQ(v.message, static_cast<UINT>(WM_CAPTURE_NOW));
+    EXPECT_EQ(HandleToLong(v.target), kKeyWnd);
+    EXPECT_TRUE(v.swallow);
+
+    // Disarmed, a key whose press never came, and one pressed now, pass.
+    for (LPARAM flags : {kRelease, kPress, kRepeat, kRelease}) {
+        v = DecideKey(state, VK_F5, flags, FakeModifier);
+        EXPECT_EQ(v.message, 0u);
+        EXPECT_FALSE(v.swallow);
+    }
+    // A press decided before disarming whose release was lost: a press now replaces it.
+    state.keyWnd = kKeyWnd;
+    EXPECT_TRUE(DecideKey(state, VK_F9, kPress, FakeModifier).swallow);
+    state.keyWnd = 0;
+    EXPECT_FALSE(DecideKey(state, VK_F9, kPress, FakeModifier).swallow);
+    v = DecideKey(state, VK_F9, kRelease, FakeModifier);
+    EXPECT_EQ(v.message, 0u);
+    EXPECT_FALSE(v.swallow);
+}
 
 TEST(KeyDecisionReads, ModifiersOnlyAtTheFirstPressOfACombinationKey)
 {

@@ -99,11 +99,15 @@ TEST_F(HookLibraryTest, CombinationSurvivesDetachAndIsReplacedWhole)
     // Every word changes, so a word left out shows; a press the hook decided before is
     // forgotten with the combination it matched.
     block_->pendingKey = (WM_CAPTURE_NOW << 16) | VK_SNAPSHOT;
+    block_->pendingStopKey = (WM_STOP_SESSION << 16) | VK_ESCAPE;
+    block_->pendingWnd = 0x111;
     hook_.attachKeyCapture(W(0x222), 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80);
     words = block_.Words();
     EXPECT_EQ(std::vector<DWORD>(words.begin() + 3, words.end()),
               (std::vector<DWORD>{0x222, 'Q', 0, 0x80, 0, 0xFFFFFFFF, 0x80, 0, 0x80}));
     EXPECT_EQ(block_->pendingKey, 0u);
+    EXPECT_EQ(block_->pendingStopKey, 0u);
+    EXPECT_EQ(block_->pendingWnd, 0);
 }
 
 TEST_F(HookLibraryTest, AttachDllClearsTheWindowWordsOnlyAndFreeDllRemovesItsHooks)

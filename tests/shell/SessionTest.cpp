@@ -601,6 +601,25 @@ TEST_F(SessionTest, EachDroppedRequestIsAnsweredWithTheWarningSound)
     }
 }
 
+TEST_F(SessionTest, AStartKeyLetGoAfterTheStopKeyIsAnsweredWithTheWarningSound)
+{
+    // The stop key and then the start key went down in the session, and the stop key came
+    // up first: the start key's request, which carries its key, comes after the end. A
+    // late request of a page or source carries none and is not the user's press.
+    const LPARAM released = static_cast<LPARAM>(static_cast<LONG>(0xC0430001u));
+    g_beeps.clear();
+    ScopedImportPatch beep("user32.dll", "MessageBeep", reinterpret_cast<void*>(&NotedBeep));
+    m_dlg.StartSession(new ScriptedWhat(m_journal, CaptureSmallImage), new ScriptedHow(m_journal, nullptr),
+                       new ScriptedTo(m_journal, m_images));
+    m_dlg.PostMessage(WM_STOP_SESSION, VK_F9, released);
+    m_dlg.PostMessage(WM_CAPTURE_NOW, VK_F5, released);
+    m_dlg.PostMessage(WM_CAPTURE_NOW);
+    ASSERT_TRUE(WaitForEnd());
+    kelvora_test::PumpFor(200);
+    EXPECT_TRUE(m_images.empty());
+    EXPECT_EQ(g_beeps, std::vector<UINT>{MB_ICONWARNING});
+}
+
 namespace {
 
 // What a selecting source shows in the container when it begins a selection.

@@ -38,6 +38,9 @@
 //                                         milliseconds with no marked window, as the program does
 //                                         for a moment while it closes
 //   wintool close TITLE                   posts WM_CLOSE to the top-level window TITLE
+//   wintool keyup VK                      releases the key VK with SendInput without pressing it,
+//                                         as Windows delivers Print Screen: its press stays with
+//                                         the system, and programs and hooks get the release only
 //   wintool endsession TITLE              ends the Windows session for TITLE as the system does:
 //                                         sends WM_QUERYENDSESSION, then WM_ENDSESSION with its
 //                                         answer, and prints the answer (1: it may end)
@@ -631,6 +634,16 @@ int RegSet(const char* key, const char* value, const char* type, const char* dat
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
+int KeyUpAlone(WORD vk)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(1, &input, sizeof input) == 1 ? 0 : kFailed;
+}
+
 int RegList(const char* key)
 {
     HKEY hk;
@@ -752,6 +765,8 @@ int main(int argc, char** argv)
         return Marked(arg(2), arg(3) ? std::atoi(arg(3)) : 60);
     if (cmd == "closing" && arg(2))
         return Closing(static_cast<DWORD>(std::atoi(arg(2))));
+    if (cmd == "keyup" && arg(2))
+        return KeyUpAlone(static_cast<WORD>(std::strtoul(arg(2), nullptr, 0)));
     if (cmd == "close" && arg(2)) {
         HWND wnd = FindTop(arg(2));
         return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;

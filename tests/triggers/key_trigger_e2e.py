@@ -515,5 +515,84 @@ class StopOnTheStartKeyEndToEnd(KeyPageSession):
                     session(app, stop_modifiers_first=True)
 
 
+# Its own test in CTest: keys as Windows delivers them, and keys that overlap.
+class KeyOrderEndToEnd(KeyPageSession):
+    def key_log_in_front(self, logger):
+        logger.bring_to_front(move_first=True)
+
+    def test_print_screen_delivered_as_its_release_alone_starts_with_the_default_keys(self):
+        # Windows keeps Print Screen's press for its own snapshot: programs and their hooks
+        # get the release only. The default keys: PRINTSCREEN, stop after the first capture.
+        log = self.path("keys.log")
+        with kelvora.Kelvora(self.preset()) as app:
+            logger = kelvora.KeyLog(log)
+            try:
+                for session in (1, 2):
+                    app.click(IDOK)
+                    wait_session_started()
+                    self.key_log_in_front(logger)
+                    # With Ctrl held it is no PRINTSCREEN: it reaches the window in front.
+                    kelvora.key_down("ctrl")
+                    logger.wait_for(f"down {VK_CONTROL}", "Ctrl in the key log")
+                    kelvora.release_alone(VK_SNAPSHOT)
+                    kelvora.key_up("ctrl")
+                    kelvora.wait_until(lambda: logger.lines().count(f"up {VK_SNAPSHOT}") == session, 5,
+                                       f"release #{session} of Ctrl+Print Screen in the key log")
+                    self.assertEqual(self.files(), ["keys.log"], "Ctrl+Print Screen took a picture")
+                    self.assertTrue(kelvora.wizard_exists())
+                    kelvora.release_alone(VK_SNAPSHOT)
+                    kelvora.wait_file(self.base)
+                    kelvora.wait_session_end()
+                    os.remove(self.base)
+                time.sleep(0.5)
+            finally:
+                logger.stop()
+            events = kelvora.read_lines(log)
+            self.assertEqual(events.count(f"up {VK_SNAPSHOT}"), 2,
+                             f"only the releases with Ctrl reach the window in front: {events}")
+            self.assertNotIn(f"down {VK_SNAPSHOT}", events)
+
+    def test_overlapping_start_and_stop_keys_each_do_what_their_press_decided(self):
+        log = self.path("keys.log")
+        for start, start_code in (("F5", VK_F5), ("Print", VK_SNAPSHOT)):
+            keys = dict(kelvora.KEY_SESSION, keyCode=start_code, shift=0, stopKeyCode=VK_F9, stopCtrl=0)
+            with self.subTest(f"start {start}, stop F9"), kelvora.Kelvora(self.preset(**keys)) as app, \
+                    kelvora.Bells() as bells:
+                logger = kelvora.KeyLog(log)
+                try:
+                    # Start down, stop down, start up, stop up: the picture, then the end.
+                    app.click(IDOK)
+                    wait_session_started()
+                    self.key_log_in_front(logger)
+                    for step, k in (("keydown", start), ("keydown", "F9"), ("keyup", start), ("keyup", "F9")):
+                        kelvora.xdo(step, k)
+                    kelvora.wait_file(self.base)
+                    kelvora.wait_session_end()
+                    self.assertEqual(self.files(), ["base.bmp", "keys.log"])
+                    self.assertEqual(bells.count(), 0, "a sound with nothing dropped")
+                    os.remove(self.base)
+
+                    # Stop down, start down, stop up, start up: the end; the start press,
+                    # dropped with the session, rings.
+                    app.click(IDOK)
+                    wait_session_started()
+                    self.key_log_in_front(logger)
+                    for step, k in (("keydown", "F9"), ("keydown", start), ("keyup", "F9"), ("keyup", start)):
+                        kelvora.xdo(step, k)
+                    kelvora.wait_session_end()
+                    bells.wait_for(1, "the warning sound for the start press the session's end dropped")
+                    time.sleep(1)
+                    self.assertEqual(self.files(), ["keys.log"], "a picture after the stop key")
+                    self.assertEqual(bells.count(), 1)
+                    self.assertTrue(app.running())
+                finally:
+                    logger.stop()
+                events = kelvora.read_lines(log)
+                for code in (start_code, VK_F9):
+                    self.assertNotIn(f"down {code}", events)
+                    self.assertNotIn(f"up {code}", events)
+                os.remove(log)
+
+
 if __name__ == "__main__":
     kelvora.main()
