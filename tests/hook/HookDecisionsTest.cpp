@@ -273,6 +273,14 @@ std::vector<Key> Strike(const Combination& combination, bool modifiersFirst, UIN
     return keys;
 }
 
+// Key capture armed with the pair's start and stop combinations.
+SharedHookState ArmedFor(const PairCase& c)
+{
+    return State(0, kKeyWnd, static_cast<DWORD>(c.start.vk), StateOf(c.start.modifiers, S),
+                 StateOf(c.start.modifiers, C), StateOf(c.start.modifiers, A), static_cast<DWORD>(c.stop.vk),
+                 StateOf(c.stop.modifiers, S), StateOf(c.stop.modifiers, C), StateOf(c.stop.modifiers, A));
+}
+
 class KeyPairDecision : public testing::TestWithParam<PairCase> {};
 
 } // namespace
@@ -280,10 +288,7 @@ class KeyPairDecision : public testing::TestWithParam<PairCase> {};
 TEST_P(KeyPairDecision, EachPressIsWhatWasHeldWhenItsKeyWentDown)
 {
     const PairCase& c = GetParam();
-    SharedHookState state = State(0, kKeyWnd, static_cast<DWORD>(c.start.vk), StateOf(c.start.modifiers, S),
-                                  StateOf(c.start.modifiers, C), StateOf(c.start.modifiers, A),
-                                  static_cast<DWORD>(c.stop.vk), StateOf(c.stop.modifiers, S),
-                                  StateOf(c.stop.modifiers, C), StateOf(c.stop.modifiers, A));
+    SharedHookState state = ArmedFor(c);
     const struct {
         const char* what;
         Combination combination;
@@ -305,10 +310,7 @@ TEST_P(KeyPairDecision, EachPressIsWhatWasHeldWhenItsKeyWentDown)
 TEST_P(KeyPairDecision, AReleaseWhosePressNeverCameIsWhatIsHeldAsItComes)
 {
     const PairCase& c = GetParam();
-    SharedHookState state = State(0, kKeyWnd, static_cast<DWORD>(c.start.vk), StateOf(c.start.modifiers, S),
-                                  StateOf(c.start.modifiers, C), StateOf(c.start.modifiers, A),
-                                  static_cast<DWORD>(c.stop.vk), StateOf(c.stop.modifiers, S),
-                                  StateOf(c.stop.modifiers, C), StateOf(c.stop.modifiers, A));
+    SharedHookState state = ArmedFor(c);
     for (const Combination* key : {&c.start, &c.stop})
         for (int held = 0; held < 8; ++held) {
             UINT posted = 0;
