@@ -225,11 +225,14 @@ class WriteFailures(kelvora.ScratchFolder):
                     kelvora.move_to(pattern.x + 8, pattern.y + pattern.h - 8)
                     kelvora.click_at(pattern.x + 4, pattern.y + pattern.h - 4)
                     kelvora.wait_until(lambda: kelvora.foreground()[2] == PATTERN_TITLE, 5, "the other program in front")
-                    self.assertEqual(app.second_start_ends(), 0)
-                    front = kelvora.foreground()
-                    # Return over the box answers it with its OK button.
+                    # Keys reach a window that Wine brings to the front only once its thread has
+                    # taken a message since the click elsewhere (see the README): the pointer
+                    # moves onto the box, and stays there.
                     left, top, right, _ = box.rect
                     kelvora.move_to((left + right) // 2, top + 8)
+                    self.assertEqual(app.second_start_ends(), 0)
+                    front = kelvora.foreground()
+                    # Return answers the box with its OK button.
                     kelvora.key("Return")
                     try:
                         kelvora.wait_until(lambda: not box_windows(app), 5, "the box answered")
