@@ -85,6 +85,19 @@ private:
     CWnd& m_window;
 };
 
+// Raises a flag until the scope is left, also by an exception.
+class RaisedFlag
+{
+public:
+    explicit RaisedFlag(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
+    ~RaisedFlag() { m_flag = FALSE; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    BOOL& m_flag;
+};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CKelDlg, CDialog)
@@ -317,30 +330,40 @@ BOOL CKelDlg::OnHelpInfo(HELPINFO*)
 
 LRESULT CKelDlg::OnShowRunning(WPARAM, LPARAM)
 {
+    const HWND box = ShownBox();
     if (m_container) {
-        if (m_stepUnderWay || m_whatExecute->SelectionUnderWay()) {
+        if (m_takingPicture || m_whatExecute->SelectionUnderWay()) {
             m_showPending = TRUE;
             return kShowRunningAnswer;
         }
-        // Shown as the container shows itself, where it stands. It is no longer hidden,
-        // so the sources leave it out of their drawing again.
-        m_container->m_hidden = FALSE;
-        m_container->ShowOnTop();
-        return kShowRunningAnswer;
+        if (!box) {
+            // Shown as the container shows itself, where it stands. It is no longer
+            // hidden, so the sources leave it out of their drawing again.
+            m_container->m_hidden = FALSE;
+            m_container->ShowOnTop();
+            return kShowRunningAnswer;
+        }
     }
     if (IsIconic())
         ShowWindow(SW_RESTORE);
-    // A box of the dialog (the hidden one's too, at the end of a session) keeps the
-    // keys: it comes to the front, not the dialog it has disabled. A popup closed since
-    // is no longer the one.
-    HWND front = ::GetLastActivePopup(m_hWnd);
-    if (!::IsWindowVisible(front) || !::IsWindowEnabled(front))
-        front = m_hWnd;
+    const HWND front = box ? box : m_hWnd;
     // Raised too: a box that stayed its thread's active window while another program
     // was in front is given the foreground without being raised.
     ::BringWindowToTop(front);
     ::SetForegroundWindow(front);
     return kShowRunningAnswer;
+}
+
+HWND CKelDlg::ShownBox() const
+{
+    // A box of the dialog (the hidden one's too) keeps the keys: it comes to the front,
+    // not the dialog it has disabled. A popup closed since is no longer the one, and the
+    // wizard, which the user may have clicked, is no box.
+    const HWND popup = ::GetLastActivePopup(m_hWnd);
+    if (popup == m_hWnd || (m_container && popup == m_container->m_hWnd) || !::IsWindowVisible(popup)
+        || !::IsWindowEnabled(popup))
+        return nullptr;
+    return popup;
 }
 
 void CKelDlg::PostPendingShow()
@@ -463,7 +486,12 @@ LRESULT CKelDlg::OnCaptureNow(WPARAM key, LPARAM)
     // starts anything while its box is up either.
     AfxCallReportingFailures([&] {
         CBitmap bitmap;
-        if (CBitmap* image = m_whatExecute->Capture(&bitmap, m_container)) {
+        CBitmap* image = nullptr;
+        {
+            const RaisedFlag picture(m_takingPicture);
+            image = m_whatExecute->Capture(&bitmap, m_container);
+        }
+        if (image) {
             m_toExecute->Output(image);
             m_howExecute->OnCaptured(m_container, m_whatExecute);
             told = TRUE;

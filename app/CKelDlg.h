@@ -49,10 +49,13 @@ protected:
 
     // A second start of the program asks for the window the user should see: the
     // wizard during a session, shown again if it was hidden, else this dialog in front,
-    // or the box it shows.
-    // While a capture step or a selection is under way the wizard, shown now, could be
-    // in the picture: the request is answered and carried out once that is over.
+    // or, in either case, the box it shows (a capture's too: its picture is taken).
+    // While a source takes its picture or a selection is under way the wizard, shown
+    // now, could be in the picture: the request is answered and carried out once the
+    // step or the selection is over.
     LRESULT OnShowRunning(WPARAM wParam, LPARAM lParam);
+    // The box of this dialog that is up, with the keys while it is; NULL when none is.
+    HWND ShownBox() const;
     void OnDestroy();
 
     // Cancel, Escape and the close box: a running session ends first; while a session
@@ -111,6 +114,9 @@ protected:
     // A capture step is under way: its source, its output, or a box that tells of
     // its failure.
     BOOL m_stepUnderWay = FALSE;
+    // The step's source is taking its picture (or beginning a selection); a box of the
+    // step comes up only after it.
+    BOOL m_takingPicture = FALSE;
     // A second start's request waits for the step or the selection under way to end.
     BOOL m_showPending = FALSE;
     // The dialog was closed while a session call was under way: it closes once that has returned.

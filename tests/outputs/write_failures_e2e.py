@@ -6,7 +6,9 @@ images are written under their numbers beside it. A capture cut off by a full di
 leaves the picture the user had at its name as it was. While a box tells of a failure, the
 start key and the wizard start nothing, neither a capture nor a pick, and each such
 press is answered with the system's warning sound; once it is closed the session goes
-on, and a stop key pressed while it was up ends the session as soon as it is closed."""
+on, and a stop key pressed while it was up ends the session as soon as it is closed. A
+second start of the program while such a box is up brings the box to the front with the
+keys, also once the user has clicked another program."""
 import os
 import pathlib
 
@@ -20,11 +22,20 @@ FILE_NAME = 1018
 IDC_WIZARD_TEXT = 1017
 FORM_BUTTON = 1001
 ERROR_DISK_FULL = 112
+# Right of and below the main dialog, which opens at the desktop's top-left corner.
+PATTERN_AT = (608, 560, 256, 128)
+PATTERN_TITLE = "Kelvora test pattern"
 
 
 def boxes_now(app):
     """The program's boxes, waited for: at least one must come."""
     return kelvora.wait_until(lambda: kelvora.message_boxes(app.title), 10, "a stop box")
+
+
+def box_windows(app):
+    """The program's boxes that are up, as windows."""
+    return [w for w in kelvora.windows()
+            if w.visible and w.cls == "#32770" and w.title not in (app.title, kelvora.WIZARD_TITLE)]
 
 
 def key_page_shown():
@@ -189,6 +200,65 @@ class WriteFailures(kelvora.ScratchFolder):
             app.wait_session_back()
             self.assertEqual(kelvora.message_boxes(app.title), [])
         self.assertEqual(self.files(), [])
+
+    def test_second_start_brings_the_captures_box_to_the_front(self):
+        # A key session, with the main dialog hidden or shown, whose folder is gone when
+        # the start key is pressed; the user clicks another program while the capture's
+        # box is up, then starts the program again to find it.
+        for hide in (1, 0):
+            with self.subTest(hide=hide):
+                folder = self.path(f"hide{hide}")
+                os.mkdir(folder)
+                shot = os.path.join(folder, "shot.bmp")
+                registry = self.preset(kelvora.winpath(shot), hide=hide, **kelvora.KEY_SESSION)
+                with kelvora.Pattern(*PATTERN_AT) as pattern, kelvora.Kelvora(registry) as app:
+                    app.click(IDOK)
+                    kelvora.wait_until(kelvora.wizard_exists, 10, "the session's wizard")
+                    kelvora.wait_until(key_page_shown, 10, "the key trigger's page")
+                    os.rmdir(folder)
+                    kelvora.press(kelvora.START_KEYS)
+                    up = kelvora.wait_until(lambda: box_windows(app), 10, "the capture's box")
+                    self.assertEqual(len(up), 1, f"boxes: {[w.title for w in up]}")
+                    box = up[0]
+                    self.assertIn("Path not found.", "\n".join(kelvora.box_texts(box.title)))
+
+                    kelvora.move_to(pattern.x + 8, pattern.y + pattern.h - 8)
+                    kelvora.click_at(pattern.x + 4, pattern.y + pattern.h - 4)
+                    kelvora.wait_until(lambda: kelvora.foreground()[2] == PATTERN_TITLE, 5, "the other program in front")
+                    # Keys reach a window that Wine brings to the front only once its thread has
+                    # taken a message since the click elsewhere (see the README): the pointer
+                    # moves onto the box, and stays there.
+                    left, top, right, _ = box.rect
+                    kelvora.move_to((left + right) // 2, top + 8)
+                    self.assertEqual(app.second_start_ends(), 0)
+                    front = kelvora.foreground()
+                    # Return answers the box with its OK button.
+                    kelvora.key("Return")
+                    try:
+                        kelvora.wait_until(lambda: not box_windows(app), 5, "the box answered")
+                        answered = True
+                    except AssertionError:
+                        answered = False
+                    self.assertTrue(answered, f"Return did not answer the box; {front} was in front")
+                    self.assertEqual(front[0], box.hwnd, "the box in front")
+
+                    # The user goes back to the other program (the pointer inside it first: see
+                    # the README's limits of the test bed), and the session goes on: once the
+                    # folder is back, the next start key writes the session's second image.
+                    kelvora.move_to(pattern.x + 12, pattern.y + pattern.h - 12)
+                    kelvora.click_at(pattern.x + 4, pattern.y + pattern.h - 4)
+                    kelvora.wait_until(lambda: kelvora.foreground()[2] == PATTERN_TITLE, 5, "the other program in front")
+                    os.mkdir(folder)
+                    shot = os.path.join(folder, "shot0002.bmp")
+                    kelvora.press(kelvora.START_KEYS)
+                    kelvora.wait_written(shot, app.title)
+                    with Image.open(shot) as image:
+                        self.assertEqual(image.format, "BMP")
+                        self.assertEqual(pattern.mismatches(image.convert("RGB")), [])
+                    kelvora.press(kelvora.STOP_KEYS)
+                    app.wait_session_back()
+                    self.assertEqual(box_windows(app), [])
+                self.assertEqual(os.listdir(folder), ["shot0002.bmp"])
 
 
 if __name__ == "__main__":

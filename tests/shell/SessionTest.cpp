@@ -1,8 +1,8 @@
 // The main dialog's session control with scripted executors: an end-session that
 // arrives while a session call is under way, a capture-now met during a step or while
 // a failure is reported, messages without a session, a click on "Capture" while a
-// session runs, a second start met inside a step, an output that runs out of memory,
-// and closing the dialog during a session.
+// session runs, a second start met inside a step or under its box, an output that runs
+// out of memory, and closing the dialog during a session.
 #include <gtest/gtest.h>
 
 #include "app/CHowExecute.h"
@@ -417,7 +417,89 @@ CBitmap* CaptureSmallImage(CBitmap* target, CWizardContainerDlg*)
     return SmallImage(target);
 }
 
+// Runs once inside the loop of the box a step shows, from a thread timer.
+std::function<void()> g_insideBox;
+
+void CALLBACK RunInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    if (g_insideBox)
+        g_insideBox();
+}
+
+struct OwnedBox {
+    HWND owner;
+    HWND box;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM param)
+{
+    OwnedBox* found = reinterpret_cast<OwnedBox*>(param);
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != found->owner)
+        return TRUE;
+    found->box = window;
+    return FALSE;
+}
+
+// The visible box of this thread owned by owner, or NULL.
+HWND BoxOwnedBy(HWND owner)
+{
+    OwnedBox found = {owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedBox, reinterpret_cast<LPARAM>(&found));
+    return found.box;
+}
+
 } // namespace
+
+TEST_F(SessionTest, SecondStartWhileAStepsBoxIsUpBringsTheBoxToTheFront)
+{
+    // Another program's window, which the user clicks while the box is up.
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 300, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (BOOL hide : {TRUE, FALSE}) {
+        SCOPED_TRACE(hide ? "dialog hidden" : "dialog shown");
+        m_images.clear();
+        m_dlg.SetOptions(hide, FALSE);
+        HWND box = nullptr;
+        HWND frontBefore = nullptr;
+        HWND front = nullptr;
+        bool answered = false;
+        g_insideBox = [&] {
+            box = BoxOwnedBy(m_dlg.m_hWnd);
+            SetForegroundWindow(other);
+            frontBefore = GetForegroundWindow();
+            answered = ShowRunningProgram();
+            front = GetForegroundWindow();
+            if (box)
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        m_dlg.StartSession(new ScriptedWhat(m_journal, CaptureSmallImage),
+                           new ScriptedHow(m_journal, [&](CWizardContainerDlg*) { m_dlg.PostMessage(WM_CAPTURE_NOW); }),
+                           new ScriptedTo(m_journal, m_images, OutOfMemory::Never, [&](size_t image) {
+                               if (image != 1)
+                                   return;
+                               // As the program's boxes are: owned by the main dialog.
+                               SetTimer(nullptr, 0, 100, RunInsideBox);
+                               MessageBoxA(m_dlg.m_hWnd, "The image could not be written.", "Kelvora",
+                                           MB_OK | MB_ICONSTOP);
+                           }));
+        ASSERT_TRUE(kelvora_test::PumpUntil([&] { return box && !IsWindow(box); })) << "the box answered";
+        g_insideBox = nullptr;
+        EXPECT_TRUE(answered) << "the running program answered the second start";
+        EXPECT_EQ(frontBefore, other) << "the other program in front before the second start";
+        EXPECT_EQ(front, box) << "the box in front";
+
+        // The session goes on.
+        m_dlg.PostMessage(WM_CAPTURE_NOW);
+        EXPECT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; }));
+        m_dlg.PostMessage(WM_STOP_SESSION);
+        ASSERT_TRUE(WaitForEnd());
+    }
+    DestroyWindow(other);
+}
 
 TEST_F(SessionTest, OutOfMemoryInFinishIsReportedOnceAndTheSessionStillEnds)
 {
