@@ -163,11 +163,14 @@ class RecordingKept(RecordingSession):
                     restore = folder_removed(self, path)
                     kelvora.press(kelvora.STOP_KEYS)
                     box = next_box(app)
+                    # Keys reach a window that Wine brings to the front only once its thread has
+                    # taken a message since another program showed a window (see the README):
+                    # the pointer moves onto the box first, and stays there.
+                    left, top, right, _ = box.rect
+                    kelvora.move_to((left + right) // 2, top + 8)
                     self.assertEqual(app.second_start_ends(), 0)
                     front = kelvora.foreground()
                     # Return over the box answers with Yes, which fails again with the same box.
-                    left, top, right, _ = box.rect
-                    kelvora.move_to((left + right) // 2, top + 8)
                     kelvora.key("Return")
                     try:
                         again = next_box(app, after=box)
