@@ -193,17 +193,17 @@ void CAreaExecute::WriteBackToPage()
 {
     if (!m_page)
         return;
-    // The selection holds fixed values only within reach: they go back as they were
-    // fixed, a size turned round where the drag turned it.
+    // Fixed values go back as they were fixed: the selection holds them only within
+    // reach. A fixed size dragged out is turned round where the drag turned it.
     const BOOL bothFixed = m_fixedDimensions && m_fixedPosition;
     m_page->m_xPosition = bothFixed ? m_xPosition : m_selection.left;
     m_page->m_yPosition = bothFixed ? m_yPosition : m_selection.top;
     m_page->m_height = !m_fixedDimensions ? m_selection.bottom - m_selection.top
-                       : m_selection.bottom >= m_selection.top ? Magnitude(m_height)
-                                                               : m_height;
+                       : bothFixed        ? m_height
+                                          : Magnitude(m_height);
     m_page->m_width = !m_fixedDimensions ? m_selection.right - m_selection.left
-                      : m_selection.right >= m_selection.left ? Magnitude(m_width)
-                                                              : m_width;
+                      : bothFixed        ? m_width
+                                         : Magnitude(m_width);
     if (m_page->GetSafeHwnd())
         m_page->UpdateData(FALSE);
 }
