@@ -182,8 +182,8 @@ public:
         const std::wstring native = NativeName(target);
         if (native.empty()) return false;
         if (!RetryWhileHeld([&] {
-                // The system refuses to replace a read-only file: this asks it first where
-                // a rename through the handle would not.
+                // A read-only file is not replaced: Windows refuses it with "Access
+                // denied.", where Wine's rename through a handle would replace it.
                 const DWORD attributes = GetFileAttributesA(target.c_str());
                 if (replace && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
                     SetLastError(ERROR_ACCESS_DENIED);
