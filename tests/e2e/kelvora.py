@@ -32,6 +32,8 @@ Module functions
     release_alone(vk)                   the release of the virtual key vk without its press, sent
                                         with SendInput (wintool keyup) to the window in front: what
                                         Windows gives programs and hooks of Print Screen
+    key_to_front(vk)                    the key vk struck with SendInput (wintool key): it goes to
+                                        the window in front, as on Windows, wherever X's focus is
     keys_bound(*names)                  with-block: keys the X keymap lacks (F13 ...) bound to
                                         spare keycodes, so that key()/press() reach a busy Wine
     click_at(x, y, button=1)            real click at X root coordinates
@@ -419,6 +421,12 @@ def release_alone(vk):
     program that holds it): programs and their hooks get the release only. Wine passes
     both on, so the tests send the release alone, with SendInput."""
     wintool("keyup", vk)
+
+
+def key_to_front(vk):
+    """Strikes the key vk with SendInput: Wine then gives it to the window in front, as
+    Windows does, also where X kept the keyboard with another window (see the README)."""
+    wintool("key", vk)
 
 
 def press(combination, modifiers_first=False):

@@ -163,15 +163,12 @@ class RecordingKept(RecordingSession):
                     restore = folder_removed(self, path)
                     kelvora.press(kelvora.STOP_KEYS)
                     box = next_box(app)
-                    # Keys reach a window that Wine brings to the front only once its thread has
-                    # taken a message since another program showed a window (see the README):
-                    # the pointer moves onto the box first, and stays there.
-                    left, top, right, _ = box.rect
-                    kelvora.move_to((left + right) // 2, top + 8)
                     self.assertEqual(app.second_start_ends(), 0)
                     front = kelvora.foreground()
-                    # Return over the box answers with Yes, which fails again with the same box.
-                    kelvora.key("Return")
+                    # Return answers the box in front with Yes, which fails again with the same
+                    # box. Sent as the system sends keys to the window in front: X may keep the
+                    # keyboard with another window of Wine's (see the README).
+                    kelvora.key_to_front(0x0D)
                     try:
                         again = next_box(app, after=box)
                     except AssertionError:

@@ -41,6 +41,9 @@
 //   wintool keyup VK                      releases the key VK with SendInput without pressing it,
 //                                         as Windows delivers Print Screen: its press stays with
 //                                         the system, and programs and hooks get the release only
+//   wintool key VK                        presses and releases the key VK with SendInput: it goes
+//                                         to the window in front, as on Windows, whatever window
+//                                         X gives the keyboard
 //   wintool endsession TITLE              ends the Windows session for TITLE as the system does:
 //                                         sends WM_QUERYENDSESSION, then WM_ENDSESSION with its
 //                                         answer, and prints the answer (1: it may end)
@@ -634,14 +637,26 @@ int RegSet(const char* key, const char* value, const char* type, const char* dat
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
-int KeyUpAlone(WORD vk)
+INPUT KeyInput(WORD vk, DWORD flags)
 {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+int KeyUpAlone(WORD vk)
+{
+    INPUT input = KeyInput(vk, KEYEVENTF_KEYUP);
     return SendInput(1, &input, sizeof input) == 1 ? 0 : kFailed;
+}
+
+int KeyStroke(WORD vk)
+{
+    INPUT inputs[] = {KeyInput(vk, 0), KeyInput(vk, KEYEVENTF_KEYUP)};
+    return SendInput(2, inputs, sizeof inputs[0]) == 2 ? 0 : kFailed;
 }
 
 int RegList(const char* key)
@@ -767,6 +782,8 @@ int main(int argc, char** argv)
         return Closing(static_cast<DWORD>(std::atoi(arg(2))));
     if (cmd == "keyup" && arg(2))
         return KeyUpAlone(static_cast<WORD>(std::strtoul(arg(2), nullptr, 0)));
+    if (cmd == "key" && arg(2))
+        return KeyStroke(static_cast<WORD>(std::strtoul(arg(2), nullptr, 0)));
     if (cmd == "close" && arg(2)) {
         HWND wnd = FindTop(arg(2));
         return wnd && PostMessageA(wnd, WM_CLOSE, 0, 0) ? 0 : 2;
