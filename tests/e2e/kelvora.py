@@ -212,9 +212,10 @@ def bin_path(name):
     return path
 
 
-def run_tool(name, *args, timeout=30):
+def run_tool(name, *args, timeout=30, repeatable=True):
     """Runs one of the bin folder's helper programs under Wine; returns (exit code,
-    stdout, stderr) with the text decoded and Windows line ends made Unix ones."""
+    stdout, stderr) with the text decoded and Windows line ends made Unix ones.
+    repeatable: the helper may run again where Wine failed at its exit (not for input)."""
     # Output through files, not pipes: a Wine process started on the way (the desktop,
     # when it has to be started again) inherits the handles and would hold a pipe open.
     for attempt in range(3):
@@ -227,10 +228,16 @@ def run_tool(name, *args, timeout=30):
             stderr = err.read().decode("cp1252", errors="replace")
         # Under heavy load Wine now and then ends a process with 1 before it has done
         # anything, silently (its reason goes to a debug channel the tests switch off).
-        # The helpers never end with 1 themselves, so that run is simply repeated.
-        if result.returncode != 1 or stdout or stderr:
+        # The helpers never end with 1 themselves, so that run is simply repeated. Now
+        # and then, too, the Linux loader of Wine's own process trips over itself at its
+        # exit ("Inconsistency detected by ld.so", 127): where the helper's work is
+        # harmless to do again, that run is repeated as well.
+        wine_failed = (result.returncode == 1 and not stdout and not stderr) or (
+            repeatable and result.returncode == 127 and "Inconsistency detected by ld.so" in stderr)
+        if not wine_failed:
             break
-        print(f"note: {name} {' '.join(map(str, args))} ended with 1 and no output; run again", file=sys.stderr)
+        print(f"note: {name} {' '.join(map(str, args))} ended with {result.returncode} ({stderr.strip()}); run again",
+              file=sys.stderr)
     return result.returncode, stdout, stderr
 
 
@@ -242,9 +249,9 @@ def error_text(code):
     return out.strip()
 
 
-def wintool(*args, check=True, timeout=30):
+def wintool(*args, check=True, timeout=30, repeatable=True):
     """Runs wintool.exe; returns its stdout. Non-zero exit raises unless check=False."""
-    returncode, stdout, stderr = run_tool("wintool.exe", *args, timeout=timeout)
+    returncode, stdout, stderr = run_tool("wintool.exe", *args, timeout=timeout, repeatable=repeatable)
     if check and returncode != 0:
         raise AssertionError(f"wintool {' '.join(map(str, args))} exited {returncode}: {stderr.strip()}")
     return stdout if returncode == 0 else None
@@ -420,13 +427,13 @@ def release_alone(vk):
     """Windows keeps Print Screen's press for its own snapshot (and a hot key's for the
     program that holds it): programs and their hooks get the release only. Wine passes
     both on, so the tests send the release alone, with SendInput."""
-    wintool("keyup", vk)
+    wintool("keyup", vk, repeatable=False)
 
 
 def key_to_front(vk):
     """Strikes the key vk with SendInput: Wine then gives it to the window in front, as
     Windows does, also where X kept the keyboard with another window (see the README)."""
-    wintool("key", vk)
+    wintool("key", vk, repeatable=False)
 
 
 def press(combination, modifiers_first=False):
