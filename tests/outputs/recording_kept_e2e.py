@@ -135,10 +135,9 @@ class RecordingKept(RecordingSession):
                     self.assert_stop_box(box, path, case.reason)
 
                     # Return answers with the default button: Yes, which fails again
-                    # while the cause remains, with the same box.
-                    left, top, right, _ = box.rect
-                    kelvora.move_to((left + right) // 2, top + 8)
-                    kelvora.key("Return")
+                    # while the cause remains, with the same box. Sent as the system sends
+                    # keys to the window in front: X may keep the keyboard elsewhere.
+                    kelvora.key_to_front(0x0D)
                     box = next_box(app, after=box)
                     self.assert_stop_box(box, path, case.reason)
 
