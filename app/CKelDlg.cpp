@@ -409,6 +409,7 @@ CKelDlg::CaptureStep::CaptureStep(CKelDlg& dlg) : m_dlg(dlg), m_front(::GetForeg
 CKelDlg::CaptureStep::~CaptureStep()
 {
     m_dlg.m_stepUnderWay = FALSE;
+    m_dlg.m_stepEndTime = GetTickCount();
     m_dlg.PostPendingShow();
     if (m_front && m_front != m_dlg.m_hWnd && ::GetForegroundWindow() == m_dlg.m_hWnd && ::IsWindow(m_front))
         ::SetForegroundWindow(m_front);
@@ -450,6 +451,7 @@ void CKelDlg::StartSession(CWhatExecute* what, CHowExecute* how, CToExecute* to)
     if (m_hide)
         ShowWindow(SW_HIDE);
 
+    m_stepEndTime = GetTickCount();
     m_container = new CWizardContainerDlg(this);
     m_container->Create(IDD_WIZARD_CONTAINER);
     m_container->ShowOnTop();
@@ -474,7 +476,11 @@ LRESULT CKelDlg::OnCaptureNow(WPARAM key, LPARAM)
             MessageBeep(MB_ICONWARNING);
         return 0;
     }
-    if (m_stopPending || m_stepUnderWay) {
+    // So is a press made before the step before it ended (while its picture was written,
+    // say), which only its end let through: taken now, its picture would be of a later
+    // moment than the press. The hook posts the request as the key is let go, and the
+    // message keeps that time. A page's or a source's request is the program's own.
+    if (m_stopPending || m_stepUnderWay || (key != 0 && TickBefore(GetMessageTime(), m_stepEndTime))) {
         MessageBeep(MB_ICONWARNING);
         return 0;
     }

@@ -114,6 +114,8 @@ protected:
     // A capture step is under way: its source, its output, or a box that tells of
     // its failure.
     BOOL m_stepUnderWay = FALSE;
+    // When the last capture step ended (GetTickCount), or the session began.
+    DWORD m_stepEndTime = 0;
     // The step's source is taking its picture (or beginning a selection); a box of the
     // step comes up only after it.
     BOOL m_takingPicture = FALSE;

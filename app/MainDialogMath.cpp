@@ -27,3 +27,8 @@ POINT CentredIconOrigin(int clientWidth, int clientHeight, int iconWidth, int ic
     pt.y = (clientHeight - iconHeight + 1) / 2;
     return pt;
 }
+
+bool TickBefore(DWORD time, DWORD reference)
+{
+    return static_cast<LONG>(time - reference) < 0;
+}

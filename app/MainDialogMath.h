@@ -1,5 +1,5 @@
-// Plain logic of the main dialog: its title text, the hook's point encoding and the
-// place of the icon when the dialog is minimised.
+// Plain logic of the main dialog: its title text, the hook's point encoding, the
+// place of the icon when the dialog is minimised, and the order of two message times.
 #pragma once
 #include <windows.h>
 
@@ -15,3 +15,8 @@ POINT PointFromHookParam(LPARAM lParam);
 // Top-left of an icon of iconWidth x iconHeight centred in a client area of
 // clientWidth x clientHeight; signed division that drops the remainder.
 POINT CentredIconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
+
+// Whether the tick `time` comes before `reference` on the system's millisecond clock
+// (GetTickCount, GetMessageTime), which wraps every 49.7 days: they are taken to lie
+// within 24.8 days of each other.
+bool TickBefore(DWORD time, DWORD reference);

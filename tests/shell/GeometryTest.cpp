@@ -174,3 +174,14 @@ TEST(MainDialogIcon, CentredWithTruncatingDivision)
         EXPECT_EQ(pt.y, c.y) << c.cw << "x" << c.ch;
     }
 }
+
+TEST(MainDialogTicks, OrderAcrossTheClockWrap)
+{
+    const struct { DWORD time, reference; bool before; } cases[] = {
+        {100, 200, true}, {200, 100, false}, {200, 200, false},
+        {0xFFFFFFF0u, 0x10, true}, {0x10, 0xFFFFFFF0u, false}, // the clock wrapped in between
+        {0, 0x7FFFFFFFu, true}, {0x80000000u, 0x10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TickBefore(c.time, c.reference), c.before) << std::hex << c.time << " / " << c.reference;
+}

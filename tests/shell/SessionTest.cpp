@@ -702,6 +702,33 @@ TEST_F(SessionTest, AStartKeyLetGoAfterTheStopKeyIsAnsweredWithTheWarningSound)
     EXPECT_EQ(g_beeps, std::vector<UINT>{MB_ICONWARNING});
 }
 
+TEST_F(SessionTest, AStartKeyPressedWhileTheStepBeforeRanIsDroppedAndOnePressedAfterItIsTaken)
+{
+    // A press made while a picture is written waits in the queue until the step ends; taken
+    // then, its picture would be of a later moment. A press made after the step is taken.
+    const LPARAM released = static_cast<LPARAM>(static_cast<LONG>(0xC03F0001u));
+    g_beeps.clear();
+    ScopedImportPatch beep("user32.dll", "MessageBeep", reinterpret_cast<void*>(&NotedBeep));
+    m_dlg.StartSession(new ScriptedWhat(m_journal, CaptureSmallImage), new ScriptedHow(m_journal, nullptr),
+                       new ScriptedTo(m_journal, m_images, OutOfMemory::Never, [&](size_t image) {
+                           if (image == 1) {
+                               m_dlg.PostMessage(WM_CAPTURE_NOW, VK_F5, released);
+                               Sleep(50); // the rest of the write
+                           }
+                       }));
+    m_dlg.PostMessage(WM_CAPTURE_NOW, VK_F5, released);
+    ASSERT_TRUE(kelvora_test::PumpUntil([&] { return !m_images.empty(); }));
+    kelvora_test::PumpFor(200);
+    EXPECT_EQ(m_images.size(), 1u) << "the press made during the write was taken after it";
+    EXPECT_EQ(g_beeps, std::vector<UINT>{MB_ICONWARNING});
+
+    m_dlg.PostMessage(WM_CAPTURE_NOW, VK_F5, released);
+    EXPECT_TRUE(kelvora_test::PumpUntil([&] { return m_images.size() == 2; })) << "a press after the step";
+    EXPECT_EQ(g_beeps.size(), 1u);
+    m_dlg.PostMessage(WM_STOP_SESSION);
+    ASSERT_TRUE(WaitForEnd());
+}
+
 namespace {
 
 // What a selecting source shows in the container when it begins a selection.

@@ -3,13 +3,14 @@ hook.dll under Wine: an animated-GIF key session with "capture mouse" on, the po
 moved before each press, gives frames that show the pointer where it was when each
 frame was taken; the stop key ends the session at once; and a burst of hundreds of
 presses leaves the program running and the session ended by the stop key."""
+import os
 import sys
 import time
 
 from PIL import Image, ImageChops
 
 import kelvora
-from kelvora import ANIMATED_GIF, WHOLE_SCREEN
+from kelvora import ANIMATED_GIF, BITMAP, PNG, WHOLE_SCREEN
 
 IDOK = 1
 
@@ -21,13 +22,16 @@ PATTERN_AT = (300, 300, 420, 160)
 # Seconds from the stop key to the end of the session: ending takes well under a second
 # here; the rest is room for a loaded machine.
 STOP_WITHIN = 5
+# How long the scanner holds each new file: longer than a press takes to become a picture,
+# shorter than the writer waits for a held file (1 s) before it tells of it in a box.
+SCANNER_HOLDS_MS = 900
 
 
-class KeyBurstEndToEnd(kelvora.ScratchFolder):
-    def start_session(self, leaf, pattern):
-        """An animated-GIF key session of the whole screen with the cursor drawn in;
-        the pattern window has the keyboard."""
-        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": ANIMATED_GIF,
+class KeyBurstSession(kelvora.ScratchFolder):
+    def start_session(self, leaf, pattern, output=ANIMATED_GIF):
+        """A key session of the whole screen into `output` (an animated GIF) with the cursor
+        drawn in; the pattern window has the keyboard."""
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": output,
                     "fileName": kelvora.winpath(self.path(leaf)), "delay": 10, "mouse": 1, "hide": 1,
                     **BURST_SESSION}
         app = kelvora.Kelvora(registry).start()
@@ -48,6 +52,16 @@ class KeyBurstEndToEnd(kelvora.ScratchFolder):
         print(f"the session ended {took:.1f} s after the stop key", file=sys.stderr)
         return took
 
+    def pointer_over(self, image, pattern):
+        """Where the pointer drawn over the pattern stands in the image, in screen coordinates."""
+        expected = Image.new("RGB", (pattern.w, pattern.h))
+        expected.putdata([pattern.expected(px, py) for py in range(pattern.h) for px in range(pattern.w)])
+        box = (pattern.x, pattern.y, pattern.x + pattern.w, pattern.y + pattern.h)
+        cursor = ImageChops.difference(image.convert("RGB").crop(box), expected).getbbox()
+        return None if cursor is None else (pattern.x + cursor[0], pattern.y + cursor[1])
+
+
+class KeyBurstEndToEnd(KeyBurstSession):
     def test_each_frame_shows_the_pointer_where_it_was_when_the_frame_was_taken(self):
         with kelvora.Pattern(*PATTERN_AT) as pattern:
             app = self.start_session("pointer.gif", pattern)
@@ -61,16 +75,13 @@ class KeyBurstEndToEnd(kelvora.ScratchFolder):
             self.assertLess(took, STOP_WITHIN, "seconds from the stop key to the end of the session")
             kelvora.wait_file(self.path("pointer.gif"))
 
-        expected = Image.new("RGB", (pattern.w, pattern.h))
-        expected.putdata([pattern.expected(px, py) for py in range(pattern.h) for px in range(pattern.w)])
-        box = (pattern.x, pattern.y, pattern.x + pattern.w, pattern.y + pattern.h)
         seen = []
         with Image.open(self.path("pointer.gif")) as animation:
             for index in range(animation.n_frames):
                 animation.seek(index)
-                cursor = ImageChops.difference(animation.convert("RGB").crop(box), expected).getbbox()
+                cursor = self.pointer_over(animation, pattern)
                 self.assertIsNotNone(cursor, f"frame {index} shows no pointer over the pattern")
-                x, y = pattern.x + cursor[0], pattern.y + cursor[1]
+                x, y = cursor
                 place = next((i for i, p in enumerate(places) if abs(p[0] - x) <= 2 and abs(p[1] - y) <= 2), None)
                 self.assertIsNotNone(place, f"frame {index} shows the pointer at ({x}, {y}), where it never was")
                 seen.append(place)
@@ -91,6 +102,46 @@ class KeyBurstEndToEnd(kelvora.ScratchFolder):
             print(f"{animation.n_frames} frames of {presses} presses", file=sys.stderr)
             self.assertTrue(1 < animation.n_frames < presses, f"{animation.n_frames} frames")
 
+
+class PressDuringAWriteEndToEnd(KeyBurstSession):
+    def test_presses_made_while_a_picture_is_written_are_dropped_not_taken_later(self):
+        # A program that opens each new file (a scanner) holds the first picture for a while,
+        # so the second one's write waits for it to let go before it numbers it. Five quick
+        # presses while that write waits, the pointer where it was for the second picture,
+        # then the pointer moved away: the presses were made during the step and are dropped
+        # with the warning sound; none is carried out later as a picture of where it went.
+        for output, leaf in ((PNG, "shot.png"), (BITMAP, "shot.bmp")):
+            with self.subTest(output), kelvora.Pattern(*PATTERN_AT) as pattern, \
+                    kelvora.FileScanner(self.out, hold_ms=SCANNER_HOLDS_MS):
+                app = self.start_session(leaf, pattern, output)
+                pressed_at = (pattern.x + 60, pattern.y + 40)
+                moved_to = (pattern.x + 300, pattern.y + 100)
+                kelvora.move_to(*pressed_at)
+                kelvora.key(BURST_KEY)
+                kelvora.wait_file(self.path(leaf))
+                with kelvora.Bells() as bells:
+                    kelvora.key(BURST_KEY)
+                    time.sleep(0.3)  # its picture is taken; its write waits for the scanner
+                    kelvora.xdo("key", "--delay", 20, *[BURST_KEY] * 5)
+                    kelvora.move_to(*moved_to)
+                    time.sleep(3)  # every picture written
+                    self.stop_session(app)
+                    app.wait_session_back()
+                    sounds = bells.count()
+                app.stop()
+                pictures = [f for f in self.files() if f.endswith(leaf[-4:])]
+                for taken in pictures:
+                    with Image.open(self.path(taken)) as image:
+                        at = self.pointer_over(image, pattern)
+                    self.assertIsNotNone(at, f"{taken} shows no pointer over the pattern")
+                    self.assertLessEqual(max(abs(at[0] - pressed_at[0]), abs(at[1] - pressed_at[1])), 2,
+                                         f"{taken} shows the pointer at {at}, where it went after the presses, "
+                                         f"not at {pressed_at}")
+                print(f"{output}: {len(pictures)} pictures of 7 presses, {sounds} warning sounds", file=sys.stderr)
+                self.assertGreaterEqual(len(pictures), 2, pictures)
+                self.assertEqual(len(pictures) + sounds, 7, "each press is taken or answered with the sound")
+                for taken in pictures:
+                    os.remove(self.path(taken))
 
 if __name__ == "__main__":
     kelvora.main()
