@@ -1,6 +1,6 @@
 // A stand-in for hook.dll that installs no hooks: it notes each call of its exports
 // (and its unload) in the file named by KELVORA_HOOK_LOG, so that a test can see what
-// kvor.exe called and in which order. Built with and without attachDll.
+// kvor.exe called, in which order and on which thread. Built with and without attachDll.
 #include <windows.h>
 
 #include <cstring>
@@ -28,6 +28,10 @@ void Note(const char* what)
     CloseHandle(file);
 }
 
+// The thread that loaded the library (the program's first), and the one that called attachDll.
+DWORD g_loadThread = 0;
+DWORD g_attachThread = 0;
+
 } // namespace
 
 extern "C" {
@@ -35,21 +39,25 @@ extern "C" {
 #ifdef STAND_IN_WITH_ATTACH
 __declspec(dllexport) HHOOK __cdecl attachDll()
 {
-    Note("attachDll");
+    // The hooks belong on a thread of their own, which takes messages for the program's life.
+    g_attachThread = GetCurrentThreadId();
+    Note(g_attachThread == g_loadThread ? "attachDll-on-the-program's-first-thread" : "attachDll");
     return nullptr;
 }
 #endif
 
 __declspec(dllexport) void __cdecl freeDll()
 {
-    Note("freeDll");
+    Note(GetCurrentThreadId() == g_attachThread ? "freeDll" : "freeDll-on-another-thread-than-attachDll");
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_loadThread = GetCurrentThreadId();
         Note("load");
-    else if (reason == DLL_PROCESS_DETACH)
+    }
+    if (reason == DLL_PROCESS_DETACH)
         Note("unload");
     return TRUE;
 }

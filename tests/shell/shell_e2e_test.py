@@ -130,6 +130,8 @@ class StartAndStop(unittest.TestCase):
             run.close()
 
     def test_closing_calls_freeDll_once_before_the_unload(self):
+        # attachDll and freeDll come from one thread, not the program's first one (the
+        # stand-in names the calls otherwise).
         ways = {"Escape key": lambda: kelvora.key("Escape"),
                 "Cancel button": lambda: kelvora.click_control(TITLE, CANCEL)}
         for way, close in ways.items():
