@@ -15,6 +15,12 @@ bool IsRepeat(LPARAM flags)
     return (static_cast<DWORD>(flags) & 0x40000000u) != 0;
 }
 
+// A stored key code that a key can have; another (0xFFFFFFFF, say) turns its combination off.
+bool IsKeyCode(DWORD vk)
+{
+    return vk > 0 && vk < 0xFF;
+}
+
 // What a key's press decided, as the block keeps it until the release: the key, and the
 // message its release posts (0: it passes).
 DWORD Decision(WPARAM vk, UINT message)
@@ -69,6 +75,27 @@ HookVerdict Swallow(bool post, UINT message, LONG target)
 DWORD ReadModifier(int vk)
 {
     return static_cast<DWORD>(GetKeyState(vk)) & 0x80;
+}
+
+DWORD ReadKeyboardModifier(int vk)
+{
+    return (GetAsyncKeyState(vk) & 0x8000) != 0 ? 0x80 : 0;
+}
+
+ModifierReader ModifierReaderFor(DWORD thread, DWORD hookThread)
+{
+    return hookThread != 0 && thread == hookThread ? ReadKeyboardModifier : ReadModifier;
+}
+
+void NoteKeysDownAtArming(volatile SharedHookState& state, KeyDownReader isDown)
+{
+    const DWORD key = state.keyCode;
+    const DWORD stopKey = state.stopKeyCode;
+    state.pendingKey = IsKeyCode(key) && isDown(static_cast<int>(key)) ? Decision(key, 0) : 0;
+    // A stop combination on the start key shares the start key's word.
+    state.pendingStopKey =
+        stopKey != key && IsKeyCode(stopKey) && isDown(static_cast<int>(stopKey)) ? Decision(stopKey, 0) : 0;
+    state.pendingWnd = 0;
 }
 
 HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags, ModifierReader readModifier)

@@ -12,9 +12,26 @@ struct HookVerdict {
     bool swallow = false;
 };
 
-// Reads a modifier's state as the hook compares it: GetKeyState(vk) & 0x80.
+// Reads a modifier's state as the hook compares it: 0x80 while it is down, else 0.
 typedef DWORD (*ModifierReader)(int vk);
+// From the key state of the thread the hook runs on: GetKeyState(vk) & 0x80.
 DWORD ReadModifier(int vk);
+// From the keyboard itself: GetAsyncKeyState.
+DWORD ReadKeyboardModifier(int vk);
+
+// The reader for a hook call on `thread`. For a program the system cannot load the library
+// into (a Store app, one of the other bitness) it calls the hook on the thread that installed
+// it, `hookThread`, whose key state is not that program's: there the keyboard's own is read.
+ModifierReader ModifierReaderFor(DWORD thread, DWORD hookThread);
+
+// Whether a key is down for the program that arms key capture.
+typedef bool (*KeyDownReader)(int vk);
+
+// Called as key capture is armed, before the window word is stored: a start or stop key
+// already down went down before the session, so its repeats and its release pass on, as its
+// press did. A key that is up stays undecided: its release alone (Print Screen's) is decided
+// by what is held as it comes.
+void NoteKeysDownAtArming(volatile SharedHookState& state, KeyDownReader isDown);
 
 // The keyboard hook's decision for an HC_ACTION event. `state` is read word by word with
 // plain loads, as another process may be changing it. A combination key's first press

@@ -14,6 +14,7 @@ namespace {
 HINSTANCE g_module = nullptr;
 HHOOK g_keyboardHook = nullptr; // set only in the process that called attachDll
 HHOOK g_mouseHook = nullptr;
+DWORD g_hookThread = 0; // the thread that called attachDll, in that process only
 HANDLE g_mapping = nullptr;
 volatile SharedHookState* g_state = nullptr;
 // The thread whose button press was swallowed and given the capture, until its release.
@@ -35,6 +36,14 @@ void Store(volatile DWORD& word, DWORD value)
 LONG WindowWord(HWND wnd)
 {
     return HandleToLong(wnd);
+}
+
+// Down for the program that arms key capture: its thread has taken the key's press and not
+// yet its release (Return that pressed Capture), or the keyboard holds it down (a key pressed
+// in another program and held).
+bool KeyDownForArming(int vk)
+{
+    return (GetKeyState(vk) & 0x8000) != 0 || (GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 
 // A call of user32 that not every Windows has; null where it is missing.
@@ -85,7 +94,8 @@ POINT ScreenPixels(HWND wnd, POINT pt)
 extern "C" LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HC_ACTION) {
-        const HookVerdict verdict = DecideKey(*g_state, wParam, lParam);
+        const HookVerdict verdict =
+            DecideKey(*g_state, wParam, lParam, ModifierReaderFor(GetCurrentThreadId(), g_hookThread));
         if (verdict.message != 0)
             PostMessageA(verdict.target, verdict.message, wParam, lParam);
         if (verdict.swallow)
@@ -135,7 +145,9 @@ extern "C" LRESULT CALLBACK MouseProc(int nCode, WPARAM wParam, LPARAM lParam)
 extern "C" BOOL __cdecl freeDll()
 {
     UnhookWindowsHookEx(g_keyboardHook);
-    return UnhookWindowsHookEx(g_mouseHook);
+    const BOOL removed = UnhookWindowsHookEx(g_mouseHook);
+    g_hookThread = 0;
+    return removed;
 }
 
 extern "C" HHOOK __cdecl attachDll()
@@ -144,6 +156,7 @@ extern "C" HHOOK __cdecl attachDll()
     Store(g_state->editWnd, 0);
     Store(g_state->reserved, 0);
     Store(g_state->keyWnd, 0);
+    g_hookThread = GetCurrentThreadId();
     g_keyboardHook = SetWindowsHookExA(WH_KEYBOARD, KeyboardProc, g_module, 0);
     g_mouseHook = SetWindowsHookExA(WH_MOUSE, MouseProc, g_module, 0);
     return g_mouseHook;
@@ -189,9 +202,7 @@ extern "C" void __cdecl attachKeyCapture(HWND wnd, UINT keyCode, DWORD shift, DW
     Store(g_state->stopShift, stopShift);
     Store(g_state->stopCtrl, stopCtrl);
     Store(g_state->stopAlt, stopAlt);
-    Store(g_state->pendingKey, 0);
-    Store(g_state->pendingStopKey, 0);
-    Store(g_state->pendingWnd, 0);
+    NoteKeysDownAtArming(*g_state, KeyDownForArming);
     Store(g_state->keyWnd, WindowWord(wnd));
 }
 

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hook/HookDecisions.h"
@@ -362,6 +363,112 @@ TEST(KeyDecisionAcrossDisarming, AReleaseCarriesOutItsPressToTheWindowThatWasArm
     v = DecideKey(state, VK_F9, kRelease, FakeModifier);
     EXPECT_EQ(v.message, 0u);
     EXPECT_FALSE(v.swallow);
+}
+
+namespace {
+
+// Keys the fake reader reports down as key capture is armed.
+std::vector<WPARAM> g_downAtArming;
+bool FakeDownAtArming(int vk)
+{
+    if (vk <= 0 || vk >= 0xFF)
+        ADD_FAILURE() << "asked for key code " << vk;
+    for (WPARAM down : g_downAtArming)
+        if (static_cast<int>(down) == vk)
+            return true;
+    return false;
+}
+
+// Key capture armed with `downAtArming` held, then keystrokes in order.
+struct ArmingCase {
+    const char* what;
+    SharedHookState state;
+    std::vector<WPARAM> downAtArming;
+    std::vector<Key> keys;
+};
+
+std::ostream& operator<<(std::ostream& os, const ArmingCase& c)
+{
+    return os << c.what;
+}
+
+const ArmingCase kArmingCases[] = {
+    {"F5 down at arming: its repeats and its release pass; the next press captures", kF5F9, {VK_F5},
+     {{VK_F5, kRepeat, 0, 0, 0, 0, false}, {VK_F5, kRelease, 0, 0, 0, 0, false}, {VK_F5, kPress, 0, 0, 0, 0, true},
+      {VK_F5, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"CTRL+F5 down at arming, Ctrl let go first: passes", kCtrlF5F9, {VK_CONTROL, VK_F5},
+     {{VK_F5, kRepeat, 0, D, 0, 0, false}, {VK_CONTROL, kRelease, 0, 0, 0, 0, false},
+      {VK_F5, kRelease, 0, 0, 0, 0, false}}},
+    {"CTRL+F5 down at arming, let go with Ctrl still held: passes", kCtrlF5F9, {VK_CONTROL, VK_F5},
+     {{VK_F5, kRelease, 0, D, 0, 0, false}, {VK_F5, kPress, 0, D, 0, 0, true},
+      {VK_F5, kRelease, 0, D, 0, WM_CAPTURE_NOW, true}}},
+    {"the stop key down at arming: its release passes", kF5F9, {VK_F9},
+     {{VK_F9, kRelease, 0, 0, 0, 0, false}, {VK_F9, kPress, 0, 0, 0, 0, true},
+      {VK_F9, kRelease, 0, 0, 0, WM_STOP_SESSION, true}}},
+    {"a stop combination on the start key, the key down at arming: passes", kCtrlF5F5, {VK_F5},
+     {{VK_F5, kRepeat, 0, 0, 0, 0, false}, {VK_F5, kRelease, 0, 0, 0, 0, false}}},
+    {"other keys down at arming change nothing", kF5F9, {VK_SHIFT, 'A'},
+     {{VK_F5, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}, {VK_F9, kRelease, 0, 0, 0, WM_STOP_SESSION, true}}},
+    // Windows never gives Print Screen's press: a release alone is a press made now.
+    {"PRINTSCREEN up at arming: its release alone captures", kPrint, {},
+     {{VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"PRINTSCREEN down at arming: its release passes, the next release alone captures", kPrint, {VK_SNAPSHOT},
+     {{VK_SNAPSHOT, kRelease, 0, 0, 0, 0, false}, {VK_SNAPSHOT, kRelease, 0, 0, 0, WM_CAPTURE_NOW, true}}},
+    {"no key code: nothing asked", kNoKey, {}, {{0xFF, kRelease, 0, 0, 0, 0, false}}},
+};
+
+class ArmingDecision : public testing::TestWithParam<ArmingCase> {};
+
+} // namespace
+
+TEST_P(ArmingDecision, AKeyDownBeforeTheSessionIsNoPressOfIt)
+{
+    const ArmingCase& c = GetParam();
+    // A press decided before, whose release was lost, is forgotten: it would pass.
+    SharedHookState state = c.state;
+    state.pendingKey = c.state.keyCode & 0xFFFF;
+    g_downAtArming = c.downAtArming;
+    NoteKeysDownAtArming(state, FakeDownAtArming);
+    for (size_t i = 0; i < c.keys.size(); ++i)
+        Expect(state, c.keys[i], std::string(c.what) + ", keystroke #" + std::to_string(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ArmingDecision, testing::ValuesIn(kArmingCases));
+
+namespace {
+
+// F5 pressed on a new thread whose own key state has Ctrl down while the keyboard has it up
+// (the thread last took a Ctrl press whose release went elsewhere), with the hooks installed
+// by `hookThread` (0: this new thread): whether the hook swallows it as the start key.
+bool F5SwallowedOnAThreadWithAStaleCtrl(DWORD hookThread)
+{
+    bool swallowed = false;
+    std::thread call([&] {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        keys[VK_LCONTROL] = 0x80;
+        SetKeyboardState(keys);
+        const DWORD thread = GetCurrentThreadId();
+        SharedHookState state = kF5F9;
+        swallowed = DecideKey(state, VK_F5, kPress, ModifierReaderFor(thread, hookThread ? hookThread : thread)).swallow;
+    });
+    call.join();
+    return swallowed;
+}
+
+} // namespace
+
+// For a program that cannot load the library the system calls the hook on the thread that
+// installed it, whose key state is not that program's: there the keyboard is read. Every
+// other call runs in the program in front, whose own key state is the one to read.
+TEST(ModifierReaderChoice, TheInstallingThreadReadsTheKeyboardAndEveryOtherThreadItsOwnKeyState)
+{
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
+        GTEST_SKIP() << "Ctrl is down on the keyboard";
+    EXPECT_TRUE(F5SwallowedOnAThreadWithAStaleCtrl(0)) << "on the installing thread: F5 alone is the start key";
+    EXPECT_FALSE(F5SwallowedOnAThreadWithAStaleCtrl(GetCurrentThreadId()))
+        << "on another thread: that thread's Ctrl is held, so it is no F5 alone";
 }
 
 TEST(KeyDecisionReads, ModifiersOnlyAtTheFirstPressOfACombinationKey)

@@ -594,5 +594,54 @@ class KeyOrderEndToEnd(KeyPageSession):
                 os.remove(log)
 
 
+class KeyDownBeforeTheSessionEndToEnd(KeyPageSession):
+    """A start key that went down before the session was armed is no press of the session:
+    its repeats and its release pass as they did before, in a one-image session too."""
+
+    def one_image_session(self, key_code, ctrl=0):
+        return self.preset(**dict(kelvora.KEY_SESSION, keyCode=key_code, shift=0, ctrl=ctrl,
+                                  stopKeyRadio=IDC_STOP_AFTER_FIRST))
+
+    def no_picture_yet(self, what):
+        time.sleep(1)
+        self.assertEqual(self.files(), [], f"{what} took a picture")
+        self.assertTrue(kelvora.wizard_exists(), f"{what} ended the session")
+
+    def test_start_key_held_while_capture_is_clicked_takes_no_picture_when_let_go(self):
+        for modifiers, ctrl in (([], 0), (["ctrl"], 0x80)):
+            name = "+".join(modifiers + ["F5"])
+            with self.subTest(name), kelvora.Kelvora(self.one_image_session(VK_F5, ctrl)) as app:
+                kelvora.move_to(*kelvora._centre(app.rect(IDOK)))
+                for k in modifiers + ["F5"]:
+                    kelvora.key_down(k)
+                time.sleep(0.3)  # long enough to repeat
+                app.click(IDOK)
+                wait_session_started()
+                kelvora.key_up("F5")
+                for k in reversed(modifiers):
+                    kelvora.key_up(k)
+                self.no_picture_yet(f"{name}, down before the session, let go in it,")
+                # A press made in the session is the session's.
+                kelvora.press(name)
+                kelvora.wait_file(self.base)
+                kelvora.wait_session_end()
+                self.assertEqual(self.files(), ["base.bmp"])
+                os.remove(self.base)
+
+    def test_return_that_presses_capture_is_no_press_of_the_session_it_starts(self):
+        VK_RETURN = 13
+        with kelvora.Kelvora(self.one_image_session(VK_RETURN)) as app:
+            kelvora.move_to(*kelvora._centre(app.rect(IDOK)))
+            kelvora.wait_until(lambda: kelvora.foreground()[2] == app.title, 10, "the dialog in front")
+            # Return, struck as one quick key, presses Capture, the dialog's default button.
+            kelvora.key("Return")
+            wait_session_started()
+            self.no_picture_yet("Return that clicked Capture")
+            kelvora.key("Return")
+            kelvora.wait_file(self.base)
+            kelvora.wait_session_end()
+            self.assertEqual(self.files(), ["base.bmp"])
+
+
 if __name__ == "__main__":
     kelvora.main()
