@@ -450,8 +450,9 @@ bool F5SwallowedOnAThreadWithAStaleCtrl(DWORD hookThread)
         keys[VK_LCONTROL] = 0x80;
         SetKeyboardState(keys);
         const DWORD thread = GetCurrentThreadId();
+        const ModifierReader reader = ModifierReaderFor(thread, hookThread ? hookThread : thread);
         SharedHookState state = kF5F9;
-        swallowed = DecideKey(state, VK_F5, kPress, ModifierReaderFor(thread, hookThread ? hookThread : thread)).swallow;
+        swallowed = DecideKey(state, VK_F5, kPress, reader).swallow;
     });
     call.join();
     return swallowed;
