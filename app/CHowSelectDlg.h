@@ -14,4 +14,6 @@ public:
     // executor owned by the caller, made with the page's parent window (the
     // main dialog); none (writing nothing) when incomplete.
     virtual CHowExecute* CreateExecute() = 0;
+    // Whether a session of this trigger, as the page stands, may take several images.
+    virtual BOOL TakesSeveralImages() const { return FALSE; }
 };

@@ -424,6 +424,10 @@ void CKelDlg::OnCapture()
 
     if (m_whatPage)
         m_whatPage->UpdateData(TRUE);
+    if (CToSelectDlg* toPage = dynamic_cast<CToSelectDlg*>(m_toPage)) {
+        const CHowSelectDlg* howPage = dynamic_cast<CHowSelectDlg*>(m_howPage);
+        toPage->m_severalImages = howPage && howPage->TakesSeveralImages();
+    }
     if (m_toPage)
         m_toPage->UpdateData(TRUE);
     UpdateData(TRUE);

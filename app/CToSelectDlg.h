@@ -16,4 +16,8 @@ public:
     // TRUE when the page's last exchange refused what was entered and told the
     // user why: CreateExecute then returns none, and nothing more needs saying.
     virtual BOOL EntryRefused() const { return FALSE; }
+
+    // Whether the session to come may take several images, which the file outputs
+    // write under numbered names; set before the page's exchange at Capture.
+    BOOL m_severalImages = FALSE;
 };

@@ -28,7 +28,7 @@ void CFileOutputDlg::DoDataExchange(CDataExchange* dx)
 {
     // Stays set when the exchange stops at the name (it has shown its box).
     m_nameRefused = dx->m_bSaveAndValidate;
-    DDX_FileName(dx, IDC_FILE_NAME, m_fileName);
+    DDX_FileName(dx, IDC_FILE_NAME, m_fileName, m_severalImages != FALSE);
     m_nameRefused = FALSE;
 }
 

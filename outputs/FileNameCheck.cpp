@@ -3,6 +3,7 @@
 #include "framework/AnsiText.h"
 #include "framework/CDataExchange.h"
 #include "framework/CWnd.h"
+#include "outputs/FileWriter.h"
 #include "outputs/NumberedNames.h"
 
 #include <windows.h>
@@ -64,9 +65,15 @@ std::string DeviceOfFileName(const std::string& name)
     return DeviceOfFilePart(FilePart(name, CP_ACP), CP_ACP);
 }
 
-std::string FileNameRefusal(const std::string& name)
+std::string FileNameRefusal(const std::string& name, bool numbered)
 {
     switch (CheckFileName(name)) {
+    case FileNameFault::None:
+        // The first numbered name is as short as any of them up to number 9999.
+        if (!numbered || FitsTheSystemsNames(MakeNumberedName(SplitFileName(name), 1))) return std::string();
+        return "\"" + name + "\" is too long for the numbered names of a session of several images: they would have "
+               "more than the " + std::to_string(MAX_PATH - 1) + " characters the system takes. Please enter a "
+               "shorter file name.";
     case FileNameFault::NoFilePart:
         return "\"" + name + "\" names a folder, not a file. Please enter a file name.";
     case FileNameFault::DeviceName:
@@ -79,12 +86,12 @@ std::string FileNameRefusal(const std::string& name)
     }
 }
 
-void DDX_FileName(CDataExchange* dx, int id, CString& value)
+void DDX_FileName(CDataExchange* dx, int id, CString& value, bool numbered)
 {
     CString name = value;
     DDX_Text(dx, id, name);
     if (dx->m_bSaveAndValidate) {
-        const std::string refusal = FileNameRefusal(static_cast<LPCSTR>(name));
+        const std::string refusal = FileNameRefusal(static_cast<LPCSTR>(name), numbered);
         if (!refusal.empty()) {
             ::MessageBoxA(::GetAncestor(dx->m_pDlgWnd->m_hWnd, GA_ROOT), refusal.c_str(), "Error", MB_ICONHAND);
             dx->Fail();

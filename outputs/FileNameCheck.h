@@ -28,10 +28,13 @@ FileNameFault CheckFileNameInCodePage(const std::string& name, unsigned codePage
 std::string DeviceOfFileName(const std::string& name);
 
 // The text of the box that refuses the name, naming it and the problem; empty for
-// a name that is taken (a blank one is an empty name, the caller's own case).
-std::string FileNameRefusal(const std::string& name);
+// a name that is taken (a blank one is an empty name, the caller's own case). For a
+// session of several images (numbered) a name whose numbered names (four digits more)
+// would be longer than the system takes is refused too.
+std::string FileNameRefusal(const std::string& name, bool numbered = false);
 
 // DDX_Text for a file-name field: out of the control, a name that names a device, a
-// folder or a stream also fails the exchange at the control, after a stop box
-// captioned "Error" with its refusal; the field keeps its value.
-void DDX_FileName(CDataExchange* dx, int id, CString& value);
+// folder or a stream, or that is too long for the numbered names of a session of
+// several images, also fails the exchange at the control, after a stop box captioned
+// "Error" with its refusal; the field keeps its value.
+void DDX_FileName(CDataExchange* dx, int id, CString& value, bool numbered = false);

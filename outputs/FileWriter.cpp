@@ -44,10 +44,9 @@ std::string TemporaryName(const std::string& target, unsigned long serial)
     return PathInFolder(folder, "~" + digits);
 }
 
-// The name the system's native calls know target by: "\??\C:\folder\leaf", or
-// "\??\UNC\server\share\leaf", resolved as the ANSI calls resolve it (a drive's
-// current folder, "..", trailing dots and spaces); empty when it cannot be.
-std::wstring NativeName(const std::string& target)
+// target made whole as the system's ANSI calls make it (a drive's current folder, "..",
+// trailing dots and spaces); empty when it cannot be.
+std::wstring FullName(const std::string& target)
 {
     const std::wstring wide = WideFromAnsi(target.c_str());
     DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -56,10 +55,28 @@ std::wstring NativeName(const std::string& target)
     size = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
     if (size == 0 || size >= full.size()) return std::wstring();
     full.resize(size);
+    return full;
+}
+
+// The name the system's native calls know target by: "\??\C:\folder\leaf", or
+// "\??\UNC\server\share\leaf" (see FullName); empty when it cannot be.
+std::wstring NativeName(const std::string& target)
+{
+    const std::wstring full = FullName(target);
+    if (full.empty()) return std::wstring();
     if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
         return L"\\??\\" + full.substr(4);
     if (full.compare(0, 2, L"\\\\") == 0) return L"\\??\\UNC\\" + full.substr(2);
     return L"\\??\\" + full;
+}
+
+// The native calls give a file a name past MAX_PATH where the ANSI calls would refuse it:
+// such a name is refused here as they refuse it.
+bool RefuseNameTooLong(const std::string& target)
+{
+    if (FitsTheSystemsNames(target)) return false;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return true;
 }
 
 // Sets information of an open file through the system's native call (there since the
@@ -112,13 +129,13 @@ constexpr DWORD kHeldRetryMs = 1000;
 constexpr DWORD kHeldRetryWaitMs = 50;
 
 // Tries attempt (a system call that sets the last error when it fails) until it works,
-// fails for another reason than a held file, or the time is up.
+// fails for another reason than a held file, or patienceMs are up.
 template <typename Attempt>
-bool RetryWhileHeld(Attempt attempt)
+bool RetryWhileHeld(Attempt attempt, DWORD patienceMs = kHeldRetryMs)
 {
     const DWORD start = GetTickCount();
     while (!attempt()) {
-        if (!HeldError(GetLastError()) || GetTickCount() - start >= kHeldRetryMs) return false;
+        if (!HeldError(GetLastError()) || GetTickCount() - start >= patienceMs) return false;
         Sleep(kHeldRetryWaitMs);
     }
     return true;
@@ -179,6 +196,7 @@ public:
     // A program that holds the file at target is waited for a moment.
     bool MoveTo(const std::string& target, bool replace)
     {
+        if (RefuseNameTooLong(target)) return false;
         const std::wstring native = NativeName(target);
         if (native.empty()) return false;
         if (!RetryWhileHeld([&] {
@@ -224,11 +242,15 @@ void ExplainRefusedReplace(const std::string& target)
 
 } // namespace
 
+bool FitsTheSystemsNames(const std::string& name)
+{
+    const std::wstring full = FullName(name);
+    return !full.empty() && full.size() <= MAX_PATH - 1;
+}
+
 bool operator==(const FileIdentity& a, const FileIdentity& b)
 {
-    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow &&
-           a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
-           CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
 FileIdentity IdentifyFile(const std::string& name)
@@ -244,9 +266,6 @@ FileIdentity IdentifyFile(const std::string& name)
         identity.volume = info.dwVolumeSerialNumber;
         identity.indexHigh = info.nFileIndexHigh;
         identity.indexLow = info.nFileIndexLow;
-        identity.sizeHigh = info.nFileSizeHigh;
-        identity.sizeLow = info.nFileSizeLow;
-        identity.lastWrite = info.ftLastWriteTime;
     }
     KeptError kept;
     CloseHandle(file);
@@ -280,18 +299,21 @@ bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter
 }
 
 MoveOutcome MoveToNumberIfSameFile(const std::string& name, const FileIdentity& identity,
-                                   const NumberedName& nameOf, int from, std::string& movedTo)
+                                   const NumberedName& nameOf, int from, std::string& movedTo, IfHeld ifHeld)
 {
     const FileIdentity now = IdentifyFile(name);
     if (!now.known) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? MoveOutcome::NotTheSameFile
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? MoveOutcome::Gone
                                                                                : MoveOutcome::Failed;
     }
     if (!(now == identity)) return MoveOutcome::NotTheSameFile;
+    const DWORD patienceMs = ifHeld == IfHeld::WaitAMoment ? kHeldRetryMs : 0;
     for (int number = from;; ++number) {
         const std::string numbered = nameOf(number);
-        if (RetryWhileHeld([&] { return MoveFileExA(name.c_str(), numbered.c_str(), MOVEFILE_WRITE_THROUGH); })) {
+        if (RefuseNameTooLong(numbered)) return MoveOutcome::Failed;
+        if (RetryWhileHeld([&] { return MoveFileExA(name.c_str(), numbered.c_str(), MOVEFILE_WRITE_THROUGH); },
+                           patienceMs)) {
             movedTo = numbered;
             return MoveOutcome::Moved;
         }

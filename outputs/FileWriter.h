@@ -6,7 +6,7 @@
 // system's reason stays in GetLastError. Other programs (virus scanners, sync clients)
 // open each new file for a moment: the temporary file is open to none of them until it
 // has its name, and an old file at the name that one holds is tried again for about a
-// second.
+// second. No file is given a name longer than the system's ANSI calls take.
 #include <windows.h>
 
 #include <functional>
@@ -21,16 +21,19 @@ using FileContentWriter = std::function<bool(HANDLE file)>;
 // The numbered name of a number (see NumberedNames.h).
 using NumberedName = std::function<std::string(int number)>;
 
-// Which file a name leads to: another file put at the name, or this one changed, is
-// told apart from it.
+// Whether name, made whole as the system makes it (a relative name in its current folder),
+// has at most MAX_PATH - 1 characters: the longest name that the system's ANSI calls,
+// Explorer and most programs open.
+bool FitsTheSystemsNames(const std::string& name);
+
+// Which file a name leads to, as the system knows it (its volume and file ID): the same
+// file whatever another program did to its times or content, another file put at the
+// name told apart from it.
 struct FileIdentity {
     bool known = false;
     DWORD volume = 0;
     DWORD indexHigh = 0;
     DWORD indexLow = 0;
-    DWORD sizeHigh = 0;
-    DWORD sizeLow = 0;
-    FILETIME lastWrite{};
 };
 bool operator==(const FileIdentity& a, const FileIdentity& b);
 
@@ -48,10 +51,16 @@ bool WriteNumbered(const NumberedName& nameOf, int from, const FileContentWriter
 
 enum class MoveOutcome {
     Moved,
-    NotTheSameFile, // name holds another file, or none: it is left as it is
+    NotTheSameFile, // name holds another file: it is left as it is
+    Gone,           // name holds no file
     Failed,         // the reason in GetLastError
+};
+// What a move does when another program holds the file.
+enum class IfHeld {
+    TryOnce,     // fails at once
+    WaitAMoment, // tries again for about a second
 };
 // Moves the file at name, if it still is the file `identity`, to the first numbered
 // name from `from` on that is free; movedTo receives that name.
 MoveOutcome MoveToNumberIfSameFile(const std::string& name, const FileIdentity& identity,
-                                   const NumberedName& nameOf, int from, std::string& movedTo);
+                                   const NumberedName& nameOf, int from, std::string& movedTo, IfHeld ifHeld);

@@ -17,17 +17,20 @@ FileNameParts PartsOf(const CString& folder, const CString& baseName, const CStr
 }
 
 // Moves the waiting first file to the first free number from `number` on. A file that is
-// no longer the session's own (replaced or deleted by another program) is left as it is
-// and waits no more. A refused move leaves it waiting: the user is told once while the
-// session goes on, and again when the session ends without having moved it.
+// no longer the session's own is left as it is and waits no more: one another program
+// put at the name is told of, as it keeps the name. A refused move leaves it waiting: the
+// user is told once while the session goes on, and again when the session ends without
+// having moved it; only that last try waits a moment for a program that holds it.
 void MoveWaitingFirstFile(const CString& fullName, const FileNameParts& parts, int number,
                           const std::string& numbered, WaitingFirstFile& firstFile, bool lastTry)
 {
     const NumberedName nameOf = [&parts](int n) { return MakeNumberedName(parts, n); };
     std::string movedTo;
-    if (MoveToNumberIfSameFile(static_cast<LPCSTR>(fullName), firstFile.identity, nameOf, number, movedTo) !=
-        MoveOutcome::Failed) {
+    const MoveOutcome outcome = MoveToNumberIfSameFile(static_cast<LPCSTR>(fullName), firstFile.identity, nameOf,
+                                                       number, movedTo, lastTry ? IfHeld::WaitAMoment : IfHeld::TryOnce);
+    if (outcome != MoveOutcome::Failed) {
         firstFile = WaitingFirstFile();
+        if (outcome == MoveOutcome::NotTheSameFile) ReportFileNotTheSessions(fullName);
         return;
     }
     const DWORD error = GetLastError();

@@ -21,14 +21,16 @@ struct WaitingFirstFile {
 // image replaces a file of the plain name only once complete. From the second image on
 // the name is numbered, and a number that exists, even one taken while the image is
 // written, is skipped. From the second image on, the first file, while it still is the
-// one the session wrote, is first moved to its number; a move that fails (another
-// program holds the file) is told once in a box and tried again at each later image.
-// Returns whether the image was written.
+// one the session wrote, is first moved to its number, tried once so that the capture
+// never waits for it; a move that fails (another program holds the file) is told once in
+// a box and tried again at each later image. Another program's file put in its place is
+// left under its name, and the user is told so once. Returns whether the image was written.
 bool WriteNextImage(const CString& fullName, const CString& folder, const CString& baseName,
                     const CString& extension, int& count, WaitingFirstFile& firstFile,
                     const FileContentWriter& write);
 
 // At the end of a session of several images: moves a first file that still waits to
-// its number, and when that fails tells the user in a box that it keeps its name.
+// its number, waiting a moment for a program that holds it, and when that fails tells
+// the user in a box that it keeps its name.
 void NumberFirstFileAtEnd(const CString& fullName, const CString& folder, const CString& baseName,
                           const CString& extension, int count, WaitingFirstFile& firstFile);

@@ -89,6 +89,14 @@ void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error)
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }
 
+void ReportFileNotTheSessions(LPCSTR fileName)
+{
+    const CString text = CString("The file \"") + fileName +
+                         "\" is no longer the one this session wrote: another program has put its own file there. "
+                         "It keeps its name, and a later session that saves under this name will replace it.";
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ReportClipboardWriteFailure(DWORD error)
 {
     const CString text =

@@ -33,6 +33,10 @@ void ReportMoveDeferred(LPCSTR fileName, LPCSTR numberedName, DWORD error);
 // (error: the system's code); it keeps its name.
 void ReportMoveFailure(LPCSTR fileName, LPCSTR numberedName, DWORD error);
 
+// The session's first file is no longer the one it wrote (another program put its own
+// file at the name): that file keeps its name, and a later session would replace it.
+void ReportFileNotTheSessions(LPCSTR fileName);
+
 // The clipboard's counterpart (error: GetLastError's code, 0 when unknown); the
 // clipboard then holds what it held before.
 void ReportClipboardWriteFailure(DWORD error);

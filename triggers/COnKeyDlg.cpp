@@ -157,6 +157,11 @@ const char* COnKeyDlg::MissingEntry(int stopRadio) const
     return nullptr;
 }
 
+BOOL COnKeyDlg::TakesSeveralImages() const
+{
+    return GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY) != IDC_STOP_AFTER_FIRST;
+}
+
 CHowExecute* COnKeyDlg::CreateExecute()
 {
     const int stopRadio = GetCheckedRadioButton(IDC_STOP_AFTER_FIRST, IDC_STOP_AFTER_KEY);

@@ -17,6 +17,8 @@ public:
     // or with the start combination as the stop one. A refusal says in a box what
     // to enter: the main dialog says nothing when a trigger is missing.
     CHowExecute* CreateExecute() override;
+    // All but "Stop after first capture".
+    BOOL TakesSeveralImages() const override;
     void OnSelected() override;
 
     // Names the released key into the combination being edited (none: nothing

@@ -922,6 +922,17 @@ class FileScanner(_LastingOuttool):
         wait_until(done, timeout, f"the scanner to let {leaf} go")
 
 
+class SyncClient(_LastingOuttool):
+    """outtool.exe giving each new file of `folder` the write time 1 January 2020 the
+    moment its writer lets go of it, as a sync client gives a file the server's time."""
+
+    def __init__(self, folder):
+        super().__init__("watching", "synctime", _winpath(folder))
+
+    def wait_set(self, leaf, timeout=15):
+        wait_until(lambda: f"set {leaf}" in self._lines, timeout, f"the server's time on {leaf}")
+
+
 class Drive:
     """A drive letter of the Wine prefix whose root is `folder`, as another disk is:
     the first free letter from K on, linked in the prefix's dosdevices."""

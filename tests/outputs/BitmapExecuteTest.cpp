@@ -220,6 +220,106 @@ TEST_F(BitmapExecuteTest, FirstFileHeldAtTheSecondImageIsNumberedOnceFree)
     }
 }
 
+// A capture does not wait for the first file that another program holds: its move is
+// tried once, the image is written under its own number at once and one box tells of the
+// move. The session's end waits for it a moment and moves it.
+TEST_F(BitmapExecuteTest, FirstFileHeldAtACaptureIsNotWaitedFor)
+{
+    const std::string plain = m_folder / "test.bmp";
+    MessageBoxWatcher watcher;
+    CBitmapExecute output(plain.c_str(), nullptr);
+    EXPECT_EQ("0", Outcome(output));
+    HANDLE held = CreateFileA(plain.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        // Let go long after a single try, well within the end's wait.
+        outputtest::HeldFor hold(held, 500);
+        EXPECT_EQ("0", Outcome(output));
+        EXPECT_EQ((std::vector<std::string>{"test.bmp", "test0002.bmp"}), m_folder.Files())
+            << "the first file was waited for";
+        PumpFor(50);
+        ASSERT_EQ(1u, watcher.Boxes().size());
+        EXPECT_NE(std::string::npos, watcher.Boxes()[0].text.find("tried again")) << watcher.Boxes()[0].text;
+    }
+    EXPECT_EQ(1, output.Finish());
+    EXPECT_EQ((std::vector<std::string>{"test0001.bmp", "test0002.bmp"}), m_folder.Files());
+    PumpFor(50);
+    EXPECT_EQ(1u, watcher.Boxes().size());
+    for (const auto& leaf : m_folder.Files()) ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+}
+
+// The session knows its first file as the system does, whatever another program does
+// to its times: given the server's write time (a sync client), it is still numbered.
+// Another file put at its name stays there, and one box, the only one, tells the user
+// that it keeps the name and that a later session under the name will replace it.
+TEST_F(BitmapExecuteTest, OnlyTheSessionsOwnFirstFileIsNumbered)
+{
+    const struct {
+        const char* what;
+        bool replaced;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"write time set", false, {"test0001.bmp", "test0002.bmp", "test0003.bmp"}},
+        {"replaced", true, {"test.bmp", "test0002.bmp", "test0003.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        const std::string plain = m_folder / "test.bmp";
+        MessageBoxWatcher watcher;
+        {
+            CBitmapExecute output(plain.c_str(), nullptr);
+            EXPECT_EQ("0", Outcome(output));
+            if (c.replaced) {
+                // Written beside it and put in its place, as editors and sync clients do.
+                outputtest::WriteText(plain + ".new", "another program's file");
+                ASSERT_TRUE(MoveFileExA((plain + ".new").c_str(), plain.c_str(), MOVEFILE_REPLACE_EXISTING));
+            }
+            outputtest::SetServerWriteTime(plain);
+            EXPECT_EQ("0", Outcome(output));
+            EXPECT_EQ("0", Outcome(output));
+            EXPECT_EQ(1, output.Finish());
+            PumpFor(50);
+        }
+        EXPECT_EQ(c.files, m_folder.Files());
+        ASSERT_EQ(c.replaced ? 1u : 0u, watcher.Boxes().size());
+        if (c.replaced) {
+            const std::string& text = watcher.Boxes()[0].text;
+            EXPECT_NE(std::string::npos, text.find("\"" + plain + "\"")) << text;
+            EXPECT_NE(std::string::npos, text.find("keeps its name")) << text;
+            EXPECT_NE(std::string::npos, text.find("will replace it")) << text;
+            EXPECT_EQ("another program's file", outputtest::ReadText(plain));
+        }
+        for (const auto& leaf : c.files)
+            if (leaf != "test.bmp") ExpectPatternFile(m_folder / leaf.c_str(), 21, 13);
+    }
+}
+
+// A session whose numbered names fit only up to number 9999 writes nothing for an image
+// that would need a longer name: its box names the file and gives the system's reason.
+TEST_F(BitmapExecuteTest, NumberPastTheLongestNameIsNotWritten)
+{
+    // "folder\a.bmp" whose numbered names up to 9999 have MAX_PATH - 1 characters.
+    const std::string folder = m_folder.Path() + "\\" + std::string(MAX_PATH - 1 - m_folder.Path().size() - 11, 'f');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    const std::string plain = folder + "\\a.bmp";
+    ASSERT_EQ(size_t(MAX_PATH - 1), (folder + "\\a9999.bmp").size());
+    MessageBoxWatcher watcher;
+    CBitmapExecute output(plain.c_str(), nullptr);
+    output.m_count = 9998;
+    EXPECT_EQ("0", Outcome(output));
+    EXPECT_EQ("1", Outcome(output));
+    EXPECT_EQ(10000, output.m_count);
+    PumpFor(50);
+    ASSERT_EQ(1u, watcher.Boxes().size());
+    const std::string& text = watcher.Boxes()[0].text;
+    EXPECT_NE(std::string::npos, text.find("\"" + folder + "\\a10000.bmp\"")) << text;
+    EXPECT_NE(std::string::npos, text.find(outputtest::SystemText(ERROR_FILENAME_EXCED_RANGE))) << text;
+    ExpectPatternFile(folder + "\\a9999.bmp", 21, 13);
+    EXPECT_TRUE(DeleteFileA((folder + "\\a9999.bmp").c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "nothing else was left in it";
+}
+
 TEST_F(BitmapExecuteTest, LaterSessionStartsAgainAtThePlainName)
 {
     {

@@ -108,6 +108,37 @@ TEST(FileNameCheck, RefusalNamesTheNameAndTheProblem)
     }
 }
 
+// A name whose numbered names (four digits more) would be longer than the system's
+// longest, MAX_PATH - 1 characters, is refused for a session of several images only;
+// the box names it, says the names would be too long and how long they may be.
+TEST(FileNameCheck, NumberedNamesMustFitTheSystemsLongestName)
+{
+    const std::string root = "C:\\";
+    for (size_t length = 253; length <= MAX_PATH + 1; ++length) {
+        SCOPED_TRACE(length);
+        const std::string name = root + std::string(length - root.size() - 4, 'f') + ".bmp";
+        ASSERT_EQ(length, name.size());
+        const bool fits = length + 4 <= MAX_PATH - 1;
+        EXPECT_EQ("", FileNameRefusal(name, false));
+        const std::string refusal = FileNameRefusal(name, true);
+        EXPECT_EQ(fits, refusal.empty()) << refusal;
+        if (!fits) {
+            EXPECT_NE(std::string::npos, refusal.find("\"" + name + "\"")) << refusal;
+            EXPECT_NE(std::string::npos, refusal.find("too long")) << refusal;
+            EXPECT_NE(std::string::npos, refusal.find("259")) << refusal;
+        }
+    }
+    // A relative name is as long as the full name the system makes of it.
+    char current[MAX_PATH];
+    const DWORD currentLength = GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_GT(currentLength, 3u);
+    const std::string relative(MAX_PATH - 1 - 4 - (currentLength + 1) + 1, 'r');
+    EXPECT_NE("", FileNameRefusal(relative, true));
+    EXPECT_EQ("", FileNameRefusal(relative.substr(1), true));
+    // Other faults keep their own refusal.
+    EXPECT_NE(std::string::npos, FileNameRefusal("C:\\nul.bmp", true).find("device"));
+}
+
 TEST(FileNameCheck, DoubleByteTrailBytesAreNotSeparators)
 {
     // In the Japanese code page 0x83 0x5C is one character whose trail byte is the

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+using outputtest::HeldFor;
 using outputtest::ReadText;
 using outputtest::ScratchFolder;
 using outputtest::WriteText;
@@ -40,23 +41,6 @@ HANDLE OpenAsScanner(const std::string& path)
 {
     return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 }
-
-// Another program's hold on a file it opened, let go after `ms` milliseconds.
-class HeldFor {
-public:
-    HeldFor(HANDLE file, DWORD ms) : m_letGo([file, ms] {
-        Sleep(ms);
-        CloseHandle(file);
-    })
-    {
-    }
-    ~HeldFor() { m_letGo.join(); }
-    HeldFor(const HeldFor&) = delete;
-    HeldFor& operator=(const HeldFor&) = delete;
-
-private:
-    std::thread m_letGo;
-};
 
 // Another program that opens each temporary file ("~...") of folder the instant it can, as
 // a scanner does the moment its writer lets go of a new file, and keeps it holdMs.
@@ -447,8 +431,10 @@ TEST_F(FileWriterTest, NumberedNameIsNeverReplaced)
     EXPECT_EQ((std::vector<std::string>{"shot2.bmp", "shot3.bmp", "shot4.bmp"}), m_folder.Files());
 }
 
-// The session's own file moves to the first free number; a file that is no longer
-// it (replaced by a copy alike to the last byte and write time, or deleted) stays.
+// The session's own file moves to the first free number, whatever another program did
+// to its times or content (a sync client gives it the server's write time); another file
+// put at the name (even a copy alike to the last byte and write time) stays, as does a
+// name with no file at all.
 TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
 {
     struct Case {
@@ -459,6 +445,9 @@ TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
     };
     const Case cases[] = {
         {"unchanged", [](const std::string&) {}, MoveOutcome::Moved, {"shot1.bmp", "shot2.bmp"}},
+        {"write time set", outputtest::SetServerWriteTime, MoveOutcome::Moved, {"shot1.bmp", "shot2.bmp"}},
+        {"rewritten in place", [](const std::string& plain) { WriteText(plain, "the session's picture, edited"); },
+         MoveOutcome::Moved, {"shot1.bmp", "shot2.bmp"}},
         {"replaced by a copy",
          [](const std::string& plain) {
              const std::string copy = plain + ".copy";
@@ -466,10 +455,8 @@ TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
              ASSERT_TRUE(MoveFileExA(copy.c_str(), plain.c_str(), MOVEFILE_REPLACE_EXISTING));
          },
          MoveOutcome::NotTheSameFile, {"shot.bmp", "shot1.bmp"}},
-        {"rewritten", [](const std::string& plain) { WriteText(plain, "another program's picture"); },
-         MoveOutcome::NotTheSameFile, {"shot.bmp", "shot1.bmp"}},
-        {"deleted", [](const std::string& plain) { ASSERT_TRUE(DeleteFileA(plain.c_str())); },
-         MoveOutcome::NotTheSameFile, {"shot1.bmp"}},
+        {"deleted", [](const std::string& plain) { ASSERT_TRUE(DeleteFileA(plain.c_str())); }, MoveOutcome::Gone,
+         {"shot1.bmp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -480,30 +467,72 @@ TEST_F(FileWriterTest, OnlyTheSameFileMovesToANumber)
         WriteText(Numbered()(1), "an earlier session's");
         c.change(plain);
         std::string movedTo;
-        EXPECT_EQ(c.outcome, MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo));
+        EXPECT_EQ(c.outcome, MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo, IfHeld::WaitAMoment));
         EXPECT_EQ(c.files, m_folder.Files());
         EXPECT_EQ("an earlier session's", ReadText(Numbered()(1)));
         if (c.outcome == MoveOutcome::Moved) {
             EXPECT_EQ(Numbered()(2), movedTo);
-            EXPECT_EQ("the session's picture", ReadText(movedTo));
+            EXPECT_EQ(0u, ReadText(movedTo).find("the session's picture")) << ReadText(movedTo);
         }
     }
 }
 
 // The session's first file, which a scanner holds for a moment once it is written,
-// still moves to its number.
-TEST_F(FileWriterTest, FirstFileHeldForAMomentStillMovesToItsNumber)
+// still moves to its number when it is waited for (at the session's end); tried once
+// (at a capture), it is left waiting at once, held, under its name.
+TEST_F(FileWriterTest, FirstFileHeldForAMomentIsWaitedForOnlyWhenAsked)
 {
-    const std::string plain = m_folder / "shot.bmp";
+    for (IfHeld ifHeld : {IfHeld::WaitAMoment, IfHeld::TryOnce}) {
+        const bool waits = ifHeld == IfHeld::WaitAMoment;
+        SCOPED_TRACE(waits ? "waited for" : "tried once");
+        for (const auto& leaf : m_folder.Files()) DeleteFileA((m_folder / leaf.c_str()).c_str());
+        const std::string plain = m_folder / "shot.bmp";
+        FileIdentity identity;
+        ASSERT_TRUE(WriteReplacing(plain, Writer("the session's picture"), &identity));
+        HANDLE scanned = OpenAsScanner(plain);
+        ASSERT_NE(INVALID_HANDLE_VALUE, scanned);
+        // Let go well within the wait, and long after a single try.
+        HeldFor hold(scanned, 500);
+        std::string movedTo;
+        const MoveOutcome outcome = MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo, ifHeld);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(waits ? MoveOutcome::Moved : MoveOutcome::Failed, outcome);
+        EXPECT_EQ(std::vector<std::string>{waits ? "shot1.bmp" : "shot.bmp"}, m_folder.Files());
+        if (!waits) {
+            EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+        }
+    }
+}
+
+// No file is ever given a name longer than the system's ANSI calls and most programs
+// take (MAX_PATH - 1 characters): not as a new file, a numbered one, nor the first file
+// moved to its number. Each fails with the system's "too long" reason, leaving nothing.
+TEST_F(FileWriterTest, NoFileIsGivenANameLongerThanTheSystemTakes)
+{
+    // "folder\a.bmp" of MAX_PATH - 1 characters; its numbered names have four more.
+    const std::string folder = m_folder.Path() + "\\" + std::string(MAX_PATH - 1 - m_folder.Path().size() - 7, 'f');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    const std::string plain = folder + "\\a.bmp";
+    ASSERT_EQ(size_t(MAX_PATH - 1), plain.size());
+    const NumberedName numbered = [&](int number) { return folder + "\\a" + std::to_string(number) + ".bmp"; };
+    ASSERT_EQ(size_t(MAX_PATH), numbered(1).size());
+    EXPECT_TRUE(FitsTheSystemsNames(plain));
+    EXPECT_FALSE(FitsTheSystemsNames(numbered(1)));
+
+    std::string taken;
+    EXPECT_FALSE(WriteNumbered(numbered, 1, Writer("the next picture"), taken));
+    EXPECT_EQ(DWORD(ERROR_FILENAME_EXCED_RANGE), GetLastError());
+    EXPECT_FALSE(WriteReplacing(numbered(1), Writer("the next picture")));
+    EXPECT_EQ(DWORD(ERROR_FILENAME_EXCED_RANGE), GetLastError());
+
     FileIdentity identity;
-    ASSERT_TRUE(WriteReplacing(plain, Writer("the session's picture"), &identity));
-    HANDLE scanned = OpenAsScanner(plain);
-    ASSERT_NE(INVALID_HANDLE_VALUE, scanned);
-    HeldFor hold(scanned, 300);
+    ASSERT_TRUE(WriteReplacing(plain, Writer("the session's picture"), &identity)) << GetLastError();
     std::string movedTo;
-    EXPECT_EQ(MoveOutcome::Moved, MoveToNumberIfSameFile(plain, identity, Numbered(), 1, movedTo));
-    EXPECT_EQ(Numbered()(1), movedTo);
-    EXPECT_EQ(std::vector<std::string>{"shot1.bmp"}, m_folder.Files());
+    EXPECT_EQ(MoveOutcome::Failed, MoveToNumberIfSameFile(plain, identity, numbered, 1, movedTo, IfHeld::TryOnce));
+    EXPECT_EQ(DWORD(ERROR_FILENAME_EXCED_RANGE), GetLastError());
+    EXPECT_EQ("the session's picture", ReadText(plain));
+    EXPECT_TRUE(DeleteFileA(plain.c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "nothing else was left in it";
 }
 
 } // namespace

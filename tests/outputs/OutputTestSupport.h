@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace outputtest {
@@ -58,6 +59,49 @@ inline std::string ReadText(const std::string& path)
     while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
+}
+
+// The system's own text for an error code, as a user would read it.
+inline std::string SystemText(DWORD error)
+{
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+                   nullptr);
+    std::string result = text ? text : "";
+    LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+        result.pop_back();
+    return result;
+}
+
+// Another program's hold on a file it opened, let go after `ms` milliseconds.
+class HeldFor {
+public:
+    HeldFor(HANDLE file, DWORD ms) : m_letGo([file, ms] {
+        Sleep(ms);
+        CloseHandle(file);
+    })
+    {
+    }
+    ~HeldFor() { m_letGo.join(); }
+    HeldFor(const HeldFor&) = delete;
+    HeldFor& operator=(const HeldFor&) = delete;
+
+private:
+    std::thread m_letGo;
+};
+
+// Gives the file the write time 1 January 2020, as a sync client gives a file the
+// server's time, sharing it with everyone meanwhile.
+inline void SetServerWriteTime(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    const FILETIME server{0x69050000, 0x01D5C036};
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &server));
+    CloseHandle(file);
 }
 
 inline void WriteText(const std::string& path, const std::string& text)

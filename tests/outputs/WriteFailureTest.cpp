@@ -19,22 +19,9 @@
 
 using outputtest::FileExists;
 using outputtest::ScratchFolder;
+using outputtest::SystemText;
 
 namespace {
-
-// The system's own text for an error code, as a user would read it.
-std::string SystemText(DWORD error)
-{
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                   nullptr);
-    std::string result = text ? text : "";
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-        result.pop_back();
-    return result;
-}
 
 // Another program's hold on a file: opened with no sharing until the object goes.
 // Without contents the file is held as it stands.

@@ -5,7 +5,8 @@ code page holds is taken exactly as it stands. Names that would save nothing, or
 somewhere else (a device, a folder, a stream, blanks), are refused at Capture with one
 box and no session. A forward slash separates folders, and trailing dots and spaces are
 dropped as the system drops them, also in the numbered names of a key session. Names up
-to the system's longest and names relative to another drive's current folder are written."""
+to the system's longest and names relative to another drive's current folder are written;
+a key session whose numbered names would be longer than that is refused at Capture."""
 import os
 import shutil
 import tempfile
@@ -198,6 +199,45 @@ class FileNames(kelvora.ScratchFolder):
         typed = f"{out}\\{folder}\\a.bmp"
         self.assertEqual(len(typed), 255)
         self.key_session_of_two_images(typed, f"{folder}/a.bmp", [f"{folder}/a0001.bmp", f"{folder}/a0002.bmp"])
+
+    def test_key_session_whose_numbered_names_would_be_too_long_is_refused_at_capture(self):
+        # "...\a.bmp" of 256 and 259 characters: its numbered names would have 260 and 263,
+        # more than the system takes. The key session is refused with one box that says
+        # so; the same name for a single image is written.
+        out = kelvora.winpath(self.out)
+        registry = {"lastWhatSelection": WHOLE_SCREEN, "lastToSelection": BITMAP, "mouse": 0, "hide": 0,
+                    **kelvora.KEY_SESSION}
+        for length in (256, 259):
+            with self.subTest(length=length):
+                shutil.rmtree(self.out)
+                os.mkdir(self.out)
+                folder = "f" * (length - len(out) - len("\\\\") - len("a.bmp"))
+                os.mkdir(self.path(folder))
+                typed = f"{out}\\{folder}\\a.bmp"
+                self.assertEqual(len(typed), length)
+                with kelvora.Kelvora(registry) as app:
+                    app.select_combo(HOW, IMMEDIATE)
+                    app.type_text(FILE_NAME, typed)
+                    app.select_combo(HOW, kelvora.ON_KEY)
+                    app.click(IDOK)
+                    kelvora.wait_until(lambda: kelvora.message_boxes(app.title) or kelvora.wizard_exists(), 10,
+                                       "a box or the session")
+                    self.assertFalse(kelvora.wizard_exists(), "no session starts")
+                    self.assertEqual(kelvora.message_boxes(app.title), ["Error"], "one box")
+                    text = "\n".join(kelvora.box_wide_texts("Error"))
+                    self.assertIn(f'"{typed}"', text, "the box names the name")
+                    self.assertIn("too long", text, "the box names the problem")
+                    kelvora.wintool("close", "Error")
+                    kelvora.wait_until(lambda: not kelvora.message_boxes(app.title), 5, "the box closed")
+                    self.assertEqual(self.written(), [], "nothing written")
+                    self.assertIsNone(kelvora.reg_get("fileName"), "nothing stored")
+
+                    app.select_combo(HOW, IMMEDIATE)
+                    app.click(IDOK)
+                    kelvora.wait_written(self.path(f"{folder}/a.bmp"), app.title)
+                    app.wait_session_back()
+                    self.assertEqual(kelvora.message_boxes(app.title), [])
+                    self.assertEqual(self.written(), [f"{folder}/a.bmp"])
 
     def test_name_relative_to_another_drives_current_folder_is_written_on_that_drive(self):
         # The scratch folder on another volume (a tmpfs) as the root of a drive of its

@@ -4,7 +4,9 @@ name keeps the first session's files; a press after a failure writes a complete 
 once the cause is gone; a file that another program holds, or that stands on a full
 disk, is never moved into the series; a file cut off by a full disk is not left behind.
 A number that another program takes while the session writes is never written over,
-and the plain name is moved to a number only while it is still the session's own file.
+and the plain name is moved to a number only while it is still the session's own file,
+whatever a sync client did to its write time; another program's file put in its place
+keeps the name, and a box says so.
 Every box names the file and gives the system's reason. The images are read back with
 Pillow and compared with the test pattern on the screen."""
 import ctypes
@@ -233,6 +235,8 @@ class Numbering(kelvora.ScratchFolder):
             self.assert_screen_images(pattern, *map(self.path, ("shot0001.bmp", "shot0003.bmp", "shot0004.bmp")))
 
     def test_plain_file_that_is_no_longer_the_sessions_own_is_left_alone(self):
+        # Another program's file put at the name stays there, and one box tells the user
+        # that it keeps the name; a name with no file left has nothing to tell.
         def replace_with_a_copy(path):
             # Another program's file, alike to the last byte and the write time.
             copy = path + ".new"
@@ -250,13 +254,37 @@ class Numbering(kelvora.ScratchFolder):
                         self.press_for_image(app, at("shot.bmp"))
                         change(at("shot.bmp"))
                         theirs = os.stat(at("shot.bmp")) if kept else None
-                        for leaf in ("shot0002.bmp", "shot0003.bmp"):
-                            self.press_for_image(app, at(leaf))
+                        if kept:
+                            kelvora.press(kelvora.START_KEYS)
+                            text = kelvora.close_box(app.title, 15)
+                            self.assertIn(f'"{kelvora.winpath(at("shot.bmp"))}"', text, "the box names the file")
+                            self.assertIn("keeps its name", text)
+                            self.assertIn("a later session that saves under this name will replace it", text)
+                            kelvora.wait_written(at("shot0002.bmp"), app.title)
+                        else:
+                            self.press_for_image(app, at("shot0002.bmp"))
+                        self.press_for_image(app, at("shot0003.bmp"))
                         self.stop_session(app)
                     self.assertEqual(sorted(os.listdir(folder)), kept + ["shot0002.bmp", "shot0003.bmp"])
                     if kept:
                         self.assertEqual(os.stat(at("shot.bmp")).st_ino, theirs.st_ino, "the other program's file")
                     self.assert_screen_images(pattern, at("shot0002.bmp"), at("shot0003.bmp"))
+
+    def test_first_file_a_sync_client_gives_the_servers_time_is_numbered(self):
+        # The client sets the write time of each new file the moment it is written; the
+        # session still knows its first file, and numbers it.
+        leaves = ["shot0001.bmp", "shot0002.bmp", "shot0003.bmp"]
+        with kelvora.Pattern(*PATTERN_AT) as pattern:
+            with kelvora.SyncClient(self.out) as client, kelvora.Kelvora(self.preset(self.path("shot.bmp"))) as app:
+                self.start_session(app)
+                self.press_for_image(app, self.path("shot.bmp"))
+                client.wait_set("shot.bmp")
+                for leaf in leaves[1:]:
+                    self.press_for_image(app, self.path(leaf))
+                self.stop_session(app)
+            self.assertEqual(self.files(), leaves)
+            self.assertEqual(os.stat(self.path("shot0001.bmp")).st_mtime, 1577836800.0, "the server's time")
+            self.assert_screen_images(pattern, *map(self.path, leaves))
 
     def test_name_at_the_root_of_the_current_drive_keeps_its_numbered_files_there(self):
         # A drive whose root is the scratch folder, with the program's current folder

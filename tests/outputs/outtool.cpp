@@ -17,6 +17,11 @@
 //                                   "watching" once it knows the files there already, then
 //                                   "held NAME" and "let go NAME" for each file it held; until
 //                                   its stdin closes
+//   outtool synctime FOLDER         gives each new file of FOLDER (but temporary files, "~...")
+//                                   the write time 1 January 2020 the moment its writer lets go
+//                                   of it, as a sync client gives a file the server's time;
+//                                   prints "watching" once it knows the files there already,
+//                                   then "set NAME" for each; until its stdin closes
 //   outtool post TITLE MESSAGE      posts MESSAGE (a number) to the top-level window TITLE
 //   outtool dibfiles FOLDER         captures the screen rectangle 0,0 to 64,48 and writes it
 //                                   as FOLDER\dib<N>.bmp at 1, 4, 8, 24 and 32 bits
@@ -30,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -193,22 +199,25 @@ std::map<std::string, std::string> FilesOf(const std::string& folder)
     return files;
 }
 
-// Opens path for reading, sharing reading only, the moment its writer lets it go (as
-// a scanner that looks at each file when it is closed): tried again at once while the
-// writer keeps it to itself. INVALID_HANDLE_VALUE when it is gone.
-HANDLE OpenOnceLetGo(const std::string& path)
+// Opens path the moment its writer lets it go (as a scanner that looks at each file
+// when it is closed): tried again at once while the writer keeps it to itself.
+// INVALID_HANDLE_VALUE when it is gone.
+HANDLE OpenOnceLetGo(const std::string& path, DWORD access, DWORD share)
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
             GetTickCount() - start > 10000)
             return file;
     }
 }
 
-int Scan(const std::string& folder, DWORD holdMs)
+// Calls lookAt(path, name) for each new file of folder, each on a thread of its own, as a
+// scanner's many threads do: one held for long keeps none of the others from being opened
+// the moment they can be. Prints "watching" once it knows the files there already; until
+// stdin closes.
+int WatchNewFiles(const std::string& folder, const std::function<void(const std::string&, const std::string&)>& lookAt)
 {
     StdinEnd stdinEnd;
     HANDLE change = FindFirstChangeNotificationA(
@@ -218,32 +227,56 @@ int Scan(const std::string& folder, DWORD holdMs)
     for (const auto& file : FilesOf(folder)) seen.insert(file.second);
     std::printf("watching\n");
     std::fflush(stdout);
-    // Each new file is looked at on its own, as a scanner's many threads do: one held
-    // for long keeps none of the others from being opened the moment they can be.
-    std::mutex output;
-    const auto say = [&output](const char* what, const std::string& name) {
-        std::lock_guard<std::mutex> lock(output);
-        std::printf("%s %s\n", what, name.c_str());
-        std::fflush(stdout);
-    };
     std::vector<std::thread> lookers;
     while (!stdinEnd.Wait(0)) {
         if (WaitForSingleObject(change, 5) == WAIT_OBJECT_0) FindNextChangeNotification(change);
         for (const auto& file : FilesOf(folder)) {
-            if (!seen.insert(file.second).second) continue;
-            lookers.emplace_back([&say, path = folder + "\\" + file.first, name = file.first, holdMs] {
-                HANDLE held = OpenOnceLetGo(path);
-                if (held == INVALID_HANDLE_VALUE) return;
-                say("held", name);
-                Sleep(holdMs);
-                CloseHandle(held);
-                say("let go", name);
-            });
+            if (seen.insert(file.second).second) lookers.emplace_back(lookAt, folder + "\\" + file.first, file.first);
         }
     }
     for (std::thread& looker : lookers) looker.join();
     FindCloseChangeNotification(change);
     return 0;
+}
+
+// Prints "what name" as one line, from any thread.
+void Say(const char* what, const std::string& name)
+{
+    static std::mutex output;
+    std::lock_guard<std::mutex> lock(output);
+    std::printf("%s %s\n", what, name.c_str());
+    std::fflush(stdout);
+}
+
+int Scan(const std::string& folder, DWORD holdMs)
+{
+    return WatchNewFiles(folder, [holdMs](const std::string& path, const std::string& name) {
+        HANDLE held = OpenOnceLetGo(path, GENERIC_READ, FILE_SHARE_READ);
+        if (held == INVALID_HANDLE_VALUE) return;
+        Say("held", name);
+        Sleep(holdMs);
+        CloseHandle(held);
+        Say("let go", name);
+    });
+}
+
+int SyncTime(const std::string& folder)
+{
+    // 1 January 2020, 00:00 UTC: any time but the one the writer gave the file.
+    const FILETIME server{0x69050000, 0x01D5C036};
+    return WatchNewFiles(folder, [server](const std::string& path, const std::string& name) {
+        // Temporary files ("~...") are left alone, as sync clients leave them.
+        if (name[0] == '~') return;
+        HANDLE file = OpenOnceLetGo(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        if (file == INVALID_HANDLE_VALUE) return;
+        FILETIME now;
+        // The file it gave the time to comes again as a new one: it is left as it is.
+        if (GetFileTime(file, nullptr, nullptr, &now) && CompareFileTime(&now, &server) != 0 &&
+            SetFileTime(file, nullptr, nullptr, &server))
+            Say("set", name);
+        CloseHandle(file);
+    });
 }
 
 int Post(const char* title, UINT message)
@@ -291,6 +324,7 @@ int main(int argc, char** argv)
         return Read(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
     if (cmd == "holdfile" && argc > 2) return HoldFile(argv[2]);
     if (cmd == "scanner" && argc > 3) return Scan(argv[2], std::strtoul(argv[3], nullptr, 10));
+    if (cmd == "synctime" && argc > 2) return SyncTime(argv[2]);
     if (cmd == "post" && argc > 3) return Post(argv[2], static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)));
     if (cmd == "dibfiles" && argc > 2) return DibFiles(argv[2]);
     if (cmd == "errortext" && argc > 2) return ErrorText(std::strtoul(argv[2], nullptr, 0));
