@@ -421,11 +421,11 @@ void CKelDlg::OnCapture()
     if (SessionRunning())
         return;
 
-    if (m_whatPage)
-        m_whatPage->UpdateData(TRUE);
-    if (m_toPage)
-        m_toPage->UpdateData(TRUE);
-    UpdateData(TRUE);
+    // A page that refuses a value has said so in a box and put the focus on the field:
+    // nothing starts and nothing is stored.
+    if ((m_whatPage && !m_whatPage->UpdateData(TRUE)) || (m_toPage && !m_toPage->UpdateData(TRUE))
+        || !UpdateData(TRUE))
+        return;
 
     CWhatSelectDlg* whatPage = dynamic_cast<CWhatSelectDlg*>(m_whatPage);
     CHowSelectDlg* howPage = dynamic_cast<CHowSelectDlg*>(m_howPage);
