@@ -422,15 +422,17 @@ void CKelDlg::OnCapture()
     if (SessionRunning())
         return;
 
-    if (m_whatPage)
-        m_whatPage->UpdateData(TRUE);
+    // The file page checks its name against the numbered names a session of several
+    // images gives.
     if (CToSelectDlg* toPage = dynamic_cast<CToSelectDlg*>(m_toPage)) {
         const CHowSelectDlg* howPage = dynamic_cast<CHowSelectDlg*>(m_howPage);
         toPage->m_severalImages = howPage && howPage->TakesSeveralImages();
     }
-    if (m_toPage)
-        m_toPage->UpdateData(TRUE);
-    UpdateData(TRUE);
+    // A page that refuses a value has said so in a box and put the focus on the field:
+    // nothing starts and nothing is stored.
+    if ((m_whatPage && !m_whatPage->UpdateData(TRUE)) || (m_toPage && !m_toPage->UpdateData(TRUE))
+        || !UpdateData(TRUE))
+        return;
 
     CWhatSelectDlg* whatPage = dynamic_cast<CWhatSelectDlg*>(m_whatPage);
     CHowSelectDlg* howPage = dynamic_cast<CHowSelectDlg*>(m_howPage);

@@ -123,3 +123,13 @@ void DDX_Text(CDataExchange* dx, int id, int& value)
         ::SetWindowTextA(control, text);
     }
 }
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
+{
+    if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
+        return;
+    CString text;
+    text.Format("Please enter a whole number between %d and %d.", minValue, maxValue);
+    dx->m_pDlgWnd->MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+}

@@ -8,6 +8,7 @@
 //         DDX_Check(dx, IDC_HIDE, m_hide);     // check box <-> int (0, 1, 2)
 //         DDX_Text(dx, IDC_NAME, m_name);      // edit <-> CString
 //         DDX_Text(dx, IDC_DELAY, m_delay);    // edit <-> int
+//         DDV_MinMaxInt(dx, m_delay, 0, 100);  // ... within 0 to 100
 //     }
 //
 // When a value read from a control does not validate, the exchange function
@@ -57,3 +58,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value);
 // integer that fits an int, blanks or tabs allowed around it, else the
 // exchange fails at this control with the field unchanged.
 void DDX_Text(CDataExchange* dx, int id, int& value);
+// Called right after the DDX_Text of its control: out of the control, a value
+// outside minValue to maxValue fails the exchange at that control with a notice
+// that gives the range. The field holds the value read.
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);

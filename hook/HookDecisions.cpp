@@ -70,6 +70,13 @@ HookVerdict Swallow(bool post, UINT message, LONG target)
     return verdict;
 }
 
+// Tab and Shift+Tab, pressed or released, are the dialog's own keys; with Ctrl or Alt
+// held, Tab is a combination like any other.
+bool MovesFocus(WPARAM vk, ModifierReader readModifier)
+{
+    return vk == VK_TAB && readModifier(VK_CONTROL) == 0 && readModifier(VK_MENU) == 0;
+}
+
 } // namespace
 
 DWORD ReadModifier(int vk)
@@ -102,10 +109,14 @@ HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags, 
 {
     const bool release = IsRelease(flags);
 
-    // Key entry takes every keystroke, and key capture is not looked at meanwhile.
+    // Key entry takes every keystroke but Tab and Shift+Tab, which move the focus out of
+    // the key box as in any dialog; key capture is not looked at meanwhile.
     const LONG editWnd = state.editWnd;
-    if (editWnd != 0)
+    if (editWnd != 0) {
+        if (MovesFocus(vk, readModifier))
+            return HookVerdict();
         return Swallow(release, WM_HOOK_KEY, editWnd);
+    }
 
     const bool captureKey = vk == state.keyCode;
     const bool stopKey = vk == state.stopKeyCode;

@@ -34,10 +34,11 @@ typedef bool (*KeyDownReader)(int vk);
 void NoteKeysDownAtArming(volatile SharedHookState& state, KeyDownReader isDown);
 
 // The keyboard hook's decision for an HC_ACTION event. `state` is read word by word with
-// plain loads, as another process may be changing it. A combination key's first press
-// stores what it decided (`pendingKey` for the start key, `pendingStopKey` for another
-// stop key), which its repeats and its release carry out; a release whose press never
-// came is decided by the modifiers held as it comes.
+// plain loads, as another process may be changing it. In key entry every keystroke is
+// swallowed and every release posted, but Tab and Shift+Tab pass. A combination key's
+// first press stores what it decided (`pendingKey` for the start key, `pendingStopKey`
+// for another stop key), which its repeats and its release carry out; a release whose
+// press never came is decided by the modifiers held as it comes.
 HookVerdict DecideKey(volatile SharedHookState& state, WPARAM vk, LPARAM flags,
                       ModifierReader readModifier = ReadModifier);
 

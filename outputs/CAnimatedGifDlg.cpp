@@ -8,6 +8,13 @@
 
 #include <cstring>
 
+namespace {
+
+// A GIF holds a frame's delay, in 1/100 s, in 16 bits.
+const int kMaxDelay = 65535;
+
+} // namespace
+
 CAnimatedGifDlg::CAnimatedGifDlg(CWnd* parent, CRegSettings* settings)
     : CDialog(IDD_ANIMATED_GIF, parent), CToSelectDlg(IDS_NAME_ANIMATED_GIF, settings)
 {
@@ -16,7 +23,8 @@ CAnimatedGifDlg::CAnimatedGifDlg(CWnd* parent, CRegSettings* settings)
     if (std::strcmp(lastSelection, GetName()) == 0) {
         char fileName[CRegSettings::ReadStringSize];
         m_fileName = m_settings->ReadString(IDS_FILE_NAME, fileName);
-        // A missing value reads as 0xFFFFFFFF, shown and used as -1.
+        // A missing value reads as 0xFFFFFFFF and shows as -1; like any delay a GIF
+        // cannot hold, it is refused at Capture.
         m_delay = static_cast<int>(m_settings->ReadDword(IDS_DELAY));
     }
 }
@@ -32,6 +40,7 @@ void CAnimatedGifDlg::DoDataExchange(CDataExchange* dx)
     DDX_FileName(dx, IDC_FILE_NAME, m_fileName);
     m_nameRefused = FALSE;
     DDX_Text(dx, IDC_DELAY, m_delay);
+    DDV_MinMaxInt(dx, m_delay, 0, kMaxDelay);
 }
 
 BOOL CAnimatedGifDlg::ChooseFileName(CWnd* owner, CString& fileName)

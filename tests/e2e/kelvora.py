@@ -112,6 +112,9 @@ Module functions
                                         .expected(px, py) gives the colour of a pattern pixel;
                                         .mismatches(image, origin=(x, y)) lists differing pixels
                                         (wintool clipput W H puts the same pattern on the clipboard)
+    paste_text(title, id, text)         replace an edit's text with text pasted from the clipboard
+                                        (wintool cliptext, then Ctrl+V): what gets past a number
+                                        box's digits-only style
     click_control / select_combo / type_text / set_check / press_button:
                                         the same as the Kelvora methods, for any window title
 
@@ -134,6 +137,7 @@ class Kelvora(registry=None, title=MAIN_TITLE, omit=(), folder=None, program=Non
     .wide_text(id)              control_wide_text of one of the main dialog's controls
     .select_combo(id, text)     pick a drop-down entry by its text with real input
     .type_text(id, text)        replace an edit's text with real typing
+    .paste_text(id, text)       replace an edit's text by pasting text with Ctrl+V
     .set_check(id, on)          tick or clear a check box with a real click if needed
     .text(id) / .state(id) / .combo(id) / .rect(id)
     .wait_exit(timeout=10)      the exit code once the program has ended
@@ -790,6 +794,19 @@ def type_text(title, cid, text):
     type_keys(text, lambda: control_wide_text(title, cid), f"text {text!r} in edit {cid}")
 
 
+def paste_text(title, cid, text):
+    """Focuses the edit with a click, selects its text with keys and pastes `text` over it
+    with Ctrl+V from the clipboard (wintool cliptext)."""
+    owner = start_wintool("cliptext", text, 60)
+    try:
+        click_control(title, cid)
+        wait_until(lambda: control_state(title, cid)["focused"], 5, f"focus on edit {cid}")
+        key("End", "shift+Home", "ctrl+v")
+        wait_until(lambda: control_wide_text(title, cid) == text, 5, f"text {text!r} pasted into edit {cid}")
+    finally:
+        stop_wintool(owner, "wintool clipboard owner")
+
+
 def set_check(title, cid, on=True):
     if control_state(title, cid)["checked"] != bool(on):
         click_control(title, cid)
@@ -1214,6 +1231,9 @@ class Kelvora:
 
     def type_text(self, cid, text):
         type_text(self.title, cid, text)
+
+    def paste_text(self, cid, text):
+        paste_text(self.title, cid, text)
 
     def set_check(self, cid, on=True):
         set_check(self.title, cid, on)

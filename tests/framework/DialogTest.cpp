@@ -146,6 +146,65 @@ TEST(Dialog, IntegerExchangeAcceptsOnlySignedDecimalNumbers)
     }
 }
 
+namespace
+{
+// The probe with its first number held to what a 16-bit field holds, as a page holds a delay.
+class CRangeProbeDlg : public CProbeDlg
+{
+public:
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_PROBE_FIRST, m_first);
+        DDV_MinMaxInt(dx, m_first, 0, 65535);
+        DDX_Text(dx, IDC_PROBE_SECOND, m_second);
+    }
+};
+}
+
+TEST(Dialog, RangeCheckStopsTheExchangeAtItsControlWithANoticeGivingTheRange)
+{
+    struct Case { const char* text; bool valid; };
+    const Case cases[] = {
+        { "0", true }, { "65535", true }, { "100", true },
+        { "65536", false }, { "70000", false }, { "-1", false }, { "2147483647", false },
+    };
+    CRangeProbeDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_PROBE, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        SetEditText(dialog, IDC_PROBE_FIRST, c.text);
+        SetEditText(dialog, IDC_PROBE_SECOND, "7");
+        dialog.m_second = 0;
+        ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_PROBE_SECOND));
+
+        MessageBoxWatcher watcher;
+        EXPECT_EQ(dialog.UpdateData(TRUE), c.valid ? TRUE : FALSE);
+        PumpFor(50);
+
+        if (c.valid)
+        {
+            EXPECT_EQ(watcher.Boxes().size(), 0u);
+            EXPECT_EQ(dialog.m_second, 7);
+            continue;
+        }
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        EXPECT_EQ(watcher.Boxes()[0].text, "Please enter a whole number between 0 and 65535.");
+        EXPECT_EQ(dialog.m_second, 0) << "the exchange ends at the refused value";
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog.m_hWnd, IDC_PROBE_FIRST));
+    }
+
+    // Into the controls every value is shown as it stands, without a notice.
+    dialog.m_first = -1;
+    MessageBoxWatcher watcher;
+    EXPECT_TRUE(dialog.UpdateData(FALSE));
+    CString shown;
+    dialog.GetDlgItemText(IDC_PROBE_FIRST, shown);
+    EXPECT_STREQ(shown, "-1");
+    EXPECT_EQ(watcher.Boxes().size(), 0u);
+}
+
 TEST(Dialog, TextExchangeTakesTheTypedTextExactlyOrStopsWithANoticeNamingTheLetters)
 {
     // Code page 1252 here: it has "\u00e9" and "\u00f3", not the others.

@@ -189,8 +189,9 @@ class ImagingEndToEnd(kelvora.ScratchFolder):
                 self.assertEqual(image.size, kelvora.screenshot().size)
                 self.assert_palette_mapping(image, pattern, (pattern.x, pattern.y), global_palette)
 
-    def test_missing_delay_is_written_as_65535(self):
-        path, _ = self.capture_once(ANIMATED_GIF, "one.gif")
+    def test_longest_delay_a_gif_holds_is_written_as_stored(self):
+        # A missing or larger delay is refused at Capture (tests/shell/refused_values_e2e.py).
+        path, _ = self.capture_once(ANIMATED_GIF, "one.gif", delay=65535)
         image = Image.open(path)
         self.addCleanup(image.close)
         self.assertEqual(image.n_frames, 1)

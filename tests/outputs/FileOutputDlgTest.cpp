@@ -291,6 +291,7 @@ struct NamePageFixture {
             CRegSettings preset(outputtest::kSettingsName);
             preset.WriteString(IDS_LAST_TO_SELECTION, kind.name);
             preset.WriteString(IDS_FILE_NAME, kKept);
+            preset.WriteDword(IDS_DELAY, 100); // the animated GIF's: a missing one is refused
         }
         settings = std::make_unique<CRegSettings>(outputtest::kSettingsName);
         page.reset(kind.make(parent.Wnd(), settings.get()));

@@ -66,7 +66,7 @@ class FileNames(kelvora.ScratchFolder):
     def setUp(self):
         super().setUp()
         self.preset = {"lastWhatSelection": WHOLE_SCREEN, "lastHowSelection": IMMEDIATE,
-                       "lastToSelection": BITMAP, "fileName": kelvora.winpath(self.path("before.bmp"))}
+                       "lastToSelection": BITMAP, "fileName": kelvora.winpath(self.path("before.bmp")), "delay": 100}
 
     def fresh_folder(self):
         """Only an earlier file, named as the full-width name's best fit."""

@@ -318,7 +318,8 @@ class Numbering(kelvora.ScratchFolder):
                     self.stop_session(app)
 
     def test_animation_cut_off_by_a_full_disk_is_not_left_behind(self):
-        with kelvora.Kelvora(self.preset(self.path("anim.gif"), ANIMATED_GIF), file_size_limit=4096) as app:
+        with kelvora.Kelvora(dict(self.preset(self.path("anim.gif"), ANIMATED_GIF), delay=100),
+                             file_size_limit=4096) as app:
             self.start_session(app)
             page = kelvora.wait_until(kelvora.key_page_button, 10, "the key trigger's page")
             kelvora.press(kelvora.START_KEYS)

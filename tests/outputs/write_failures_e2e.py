@@ -84,7 +84,7 @@ class WriteFailures(kelvora.ScratchFolder):
                 pictures.append(leaf)
                 # The disk fills up part-way through a write, far below the size of a
                 # screen image in any format.
-                with kelvora.Kelvora(self.preset(kelvora.winpath(old), lastToSelection=output),
+                with kelvora.Kelvora(self.preset(kelvora.winpath(old), lastToSelection=output, delay=100),
                                      file_size_limit=6000) as app:
                     app.click(IDOK)
                     text = kelvora.close_box(app.title, 15)

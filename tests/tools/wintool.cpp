@@ -25,6 +25,8 @@
 //   wintool clipput W H [SECONDS]         puts the test pattern (W x H, 24 bits) on the clipboard as
 //                                         CF_DIB; keeps its owner window "wintool clipboard owner"
 //                                         for SECONDS or until it is closed
+//   wintool cliptext TEXT [SECONDS]       puts TEXT on the clipboard as CF_TEXT, kept as clipput keeps
+//                                         its pattern
 //   wintool pattern X Y W H [SECONDS]     shows the test pattern at X,Y (see PatternColour)
 //   wintool form [SECONDS]                a small window with a button (1001, counts its clicks
 //                                         in its text), an edit (1002), a drop-down list (1003:
@@ -379,6 +381,39 @@ int ClipDib(const char* path)
     return ok ? 0 : 1;
 }
 
+// Puts block on the clipboard as format, owned by a window of this process that stays
+// for SECONDS or until it is closed: Wine may drop the data of an owner that is gone.
+int HoldOnClipboard(UINT format, HGLOBAL block, int seconds)
+{
+    // SetClipboardData needs an owner window: with none, EmptyClipboard leaves no owner.
+    HWND owner = CreateWindowExA(0, "STATIC", "wintool clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    bool put = false;
+    {
+        ClipboardLock lock(owner);
+        put = lock.IsOpen() && EmptyClipboard() && SetClipboardData(format, block);
+    }
+    if (!put) {
+        GlobalFree(block); // otherwise the clipboard owns the block now
+        DestroyWindow(owner);
+        return kFailed;
+    }
+    std::printf("0x%lx\n", HandleWord(owner));
+    std::fflush(stdout);
+    const DWORD start = GetTickCount();
+    while (IsWindow(owner) && GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (IsWindow(owner))
+        DestroyWindow(owner);
+    return 0;
+}
+
 int ClipPut(int w, int h, int seconds)
 {
     const int stride = (w * 3 + 3) & ~3;
@@ -404,34 +439,19 @@ int ClipPut(int w, int h, int seconds)
         }
     }
     GlobalUnlock(block);
-    // SetClipboardData needs an owner window: with none, EmptyClipboard leaves no owner.
-    HWND owner = CreateWindowExA(0, "STATIC", "wintool clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    bool put = false;
-    {
-        ClipboardLock lock(owner);
-        put = lock.IsOpen() && EmptyClipboard() && SetClipboardData(CF_DIB, block);
-    }
-    if (!put) {
-        GlobalFree(block); // otherwise the clipboard owns the block now
-        DestroyWindow(owner);
+    return HoldOnClipboard(CF_DIB, block, seconds);
+}
+
+// The text as CF_TEXT (ANSI); the system offers it as Unicode text too.
+int ClipText(const char* text, int seconds)
+{
+    const SIZE_T size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
         return kFailed;
-    }
-    std::printf("0x%lx\n", HandleWord(owner));
-    std::fflush(stdout);
-    // Wine may drop the data of an owner that is gone, so the owner stays while asked.
-    const DWORD start = GetTickCount();
-    while (IsWindow(owner) && GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    if (IsWindow(owner))
-        DestroyWindow(owner);
-    return 0;
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    return HoldOnClipboard(CF_TEXT, block, seconds);
 }
 
 LRESULT CALLBACK PatternProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -769,6 +789,8 @@ int main(int argc, char** argv)
         return ClipFormats();
     if (cmd == "clipput" && arg(3))
         return ClipPut(std::atoi(arg(2)), std::atoi(arg(3)), arg(4) ? std::atoi(arg(4)) : 0);
+    if (cmd == "cliptext" && arg(2))
+        return ClipText(arg(2), arg(3) ? std::atoi(arg(3)) : 0);
     if (cmd == "clipdib" && arg(2))
         return ClipDib(arg(2));
     if (cmd == "pattern" && arg(5))

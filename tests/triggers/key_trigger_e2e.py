@@ -9,7 +9,7 @@ import time
 from PIL import Image
 
 import kelvora
-from kelvora import AREA, BITMAP, IMMEDIATE, ON_KEY, WHOLE_SCREEN
+from kelvora import ACTIVE_WINDOW, ANIMATED_GIF, AREA, BITMAP, IMMEDIATE, ON_KEY, WHOLE_SCREEN
 
 WIZARD = kelvora.WIZARD_TITLE
 
@@ -23,6 +23,8 @@ IDC_WIZARD_TEXT = 1017
 IDC_WIZARD_CAPTURE = 1030
 IDC_WIZARD_CANCEL = 1031
 IDC_WIZARD_HIDE = 1032
+IDC_FILE_NAME = 1018  # the file outputs' name edit; the stop box has the same id
+IDC_DELAY = 1027
 
 
 VK_SNAPSHOT, VK_F5, VK_F7, VK_F9, VK_SHIFT, VK_CONTROL, VK_LWIN = 44, 116, 118, 120, 16, 17, 91
@@ -157,8 +159,9 @@ class KeyTriggerEndToEnd(KeyPageSession):
 
             app.click(IDC_START_KEY)
             kelvora.wait_until(lambda: app.state(IDC_START_KEY)["focused"], 5, "focus in the start box")
-            # Keys that would move the focus or close the dialog are named like any other.
-            for name, text in [("Tab", "TAB"), ("Escape", "ESCAPE")]:
+            # Keys that would close the dialog or press Capture are named like any other
+            # (Tab and Shift+Tab move the focus: KeyBoxTabEndToEnd).
+            for name, text in [("Escape", "ESCAPE"), ("Return", "RETURN")]:
                 kelvora.key(name)
                 kelvora.wait_until(lambda: app.text(IDC_START_KEY) == text, 5, f"{text} in the start box")
                 self.assertTrue(app.state(IDC_START_KEY)["focused"])
@@ -475,6 +478,99 @@ class KeyTriggerEndToEnd(KeyPageSession):
             kelvora.wait_file(self.base)
             kelvora.wait_session_end()
             self.assertEqual(self.files(), ["base.bmp"], "each session is one image under the plain name")
+
+
+# Its own test in CTest: keyboard-only tours of the dialog.
+class KeyBoxTabEndToEnd(KeyPageSession):
+    """Tab and Shift+Tab move the focus into and out of the key boxes as in any dialog,
+    and the boxes keep their combinations: a keyboard-only user reaches every field and
+    Capture, and the session runs on the combinations that were stored."""
+
+    # The capture source, the output, the file it writes.
+    TOURS = [(WHOLE_SCREEN, BITMAP, "tour.bmp"), (ACTIVE_WINDOW, ANIMATED_GIF, "tour.gif")]
+
+    def focused(self):
+        """The window with the keyboard focus (the main dialog is in front)."""
+        return int(kelvora.wintool("focus").split()[0], 16)
+
+    def controls(self, app):
+        """The hwnds of the controls a tour visits, by name."""
+        kids = [c for c in kelvora.children(app.title) if c.visible and c.cls == "Edit"]
+        start = next(c for c in kids if c.id == IDC_START_KEY)
+        stop = next(c for c in kids if c.id == IDC_STOP_KEY and c.rect[0] == start.rect[0] and c.rect[1] > start.rect[1])
+        name = next(c for c in kids if c.id == IDC_FILE_NAME and c.hwnd != stop.hwnd)
+        delay = next((c.hwnd for c in kids if c.id == IDC_DELAY), None)
+        capture = next(c.hwnd for c in kelvora.children(app.title) if c.id == IDOK)
+        return {"start": start.hwnd, "stop": stop.hwnd, "name": name.hwnd, "delay": delay, "capture": capture}
+
+    def step(self, app, keys):
+        """One press of keys, which must move the focus and leave both key boxes as they were."""
+        before = self.focused()
+        kelvora.press(keys)
+        try:
+            kelvora.wait_until(lambda: self.focused() != before, 5, f"{keys} to move the focus")
+        except AssertionError:
+            self.fail(f"{keys} left the focus on {before:#x}; the start box shows {app.text(IDC_START_KEY)!r}, "
+                      f"the stop box {stop_box_text(app)!r}")
+        self.assertEqual((app.text(IDC_START_KEY), stop_box_text(app)), ("SHIFT+F5", "CTRL+F7"),
+                         f"the key boxes after {keys}")
+
+    def tab_to(self, app, target, keys="Tab", limit=25):
+        """Steps with keys until the focus is on target."""
+        for _ in range(limit):
+            if self.focused() == target:
+                return
+            self.step(app, keys)
+        self.fail(f"{keys} did not reach {target:#x} in {limit} presses")
+
+    def retype(self, app, hwnd, text):
+        """Replaces the text of the focused edit by typing (the file name's id is the stop box's too)."""
+        shown = lambda: next(c.text for c in kelvora.children(app.title) if c.hwnd == hwnd)
+        kelvora.key("End", "shift+Home", "BackSpace")
+        kelvora.wait_until(lambda: shown() == "", 5, f"edit {hwnd:#x} cleared")
+        kelvora.type_keys(text, shown, f"{text!r} in edit {hwnd:#x}")
+
+    def test_tab_and_shift_tab_pass_through_the_key_boxes_to_every_field_and_capture(self):
+        for what, output, leaf in self.TOURS:
+            with self.subTest(f"{what}, {output}"):
+                target = self.path(leaf)
+                registry = dict(self.key_session(), lastWhatSelection=what, lastToSelection=output, fileName="",
+                                delay=100)
+                with kelvora.Kelvora(registry) as app:
+                    # The keys go to the Wine window under the pointer.
+                    kelvora.move_to(*kelvora.find_window(app.title)[2][:2])
+                    at = self.controls(app)
+                    kelvora.wait_until(lambda: self.focused() == at["capture"], 5, "the focus on Capture at start")
+                    # Forward through both key boxes to the output's fields.
+                    for name in ("start", "stop", "name"):
+                        self.tab_to(app, at[name])
+                    self.retype(app, at["name"], kelvora.winpath(target))
+                    if at["delay"]:
+                        self.tab_to(app, at["delay"])
+                        self.retype(app, at["delay"], "20")
+                    # Back through both, and out of the start box the other way.
+                    for name in ("stop", "start"):
+                        self.tab_to(app, at[name], "shift+Tab")
+                    self.step(app, "shift+Tab")
+                    self.tab_to(app, at["capture"])
+                    kelvora.key("Return")
+                    wait_session_started()
+                    page = kelvora.wait_until(kelvora.key_page_button, 10, "the key trigger's page")
+                    kelvora.press(kelvora.START_KEYS)
+                    kelvora.wait_until(lambda: kelvora.replaced_key_page(page), 10, "the page a capture brings")
+                    kelvora.press(kelvora.STOP_KEYS)
+                    app.wait_session_back()
+                    kelvora.wait_file(target)
+                    stored = kelvora.reg_values()
+                    names = ["keyCode", "shift", "ctrl", "alt", "stopKeyCode", "stopShift", "stopCtrl", "stopAlt",
+                             "fileName"]
+                    self.assertEqual([stored.get(name) for name in names],
+                                     [VK_F5, 0x80, 0, 0, VK_F7, 0, 0x80, 0, kelvora.winpath(target)])
+                    if output == ANIMATED_GIF:
+                        self.assertEqual(stored.get("delay"), 20)
+                        with Image.open(target) as image:
+                            self.assertEqual(image.info.get("duration"), 200)
+                os.remove(target)
 
 
 # Its own test in CTest: it starts the program fourteen times.
