@@ -22,9 +22,6 @@ PATTERN_AT = (300, 300, 420, 160)
 # Seconds from the stop key to the end of the session: ending takes well under a second
 # here; the rest is room for a loaded machine.
 STOP_WITHIN = 5
-# How long the scanner holds each new file: longer than a press takes to become a picture,
-# shorter than the writer waits for a held file (1 s) before it tells of it in a box.
-SCANNER_HOLDS_MS = 900
 
 
 class KeyBurstSession(kelvora.ScratchFolder):
@@ -105,25 +102,29 @@ class KeyBurstEndToEnd(KeyBurstSession):
 
 class PressDuringAWriteEndToEnd(KeyBurstSession):
     def test_presses_made_while_a_picture_is_written_are_dropped_not_taken_later(self):
-        # A program that opens each new file (a scanner) holds the first picture for a while,
-        # so the second one's write waits for it to let go before it numbers it. Five quick
-        # presses while that write waits, the pointer where it was for the second picture,
-        # then the pointer moved away: the presses were made during the step and are dropped
-        # with the warning sound; none is carried out later as a picture of where it went.
+        # Another program (an image viewer) holds the user's old picture at the name, so the
+        # capture's write waits for it to let go before it puts the new picture in place.
+        # Five quick presses while that write waits, then the pointer moved away and the old
+        # picture let go, well within the second the writer waits: the presses were made
+        # during the step and are dropped with the warning sound; none is carried out later
+        # as a picture of where the pointer went.
         for output, leaf in ((PNG, "shot.png"), (BITMAP, "shot.bmp")):
-            with self.subTest(output), kelvora.Pattern(*PATTERN_AT) as pattern, \
-                    kelvora.FileScanner(self.out, hold_ms=SCANNER_HOLDS_MS):
+            with self.subTest(output), kelvora.Pattern(*PATTERN_AT) as pattern:
+                old_picture = b"the user's old picture"
+                with open(self.path(leaf), "wb") as old:
+                    old.write(old_picture)
                 app = self.start_session(leaf, pattern, output)
                 pressed_at = (pattern.x + 60, pattern.y + 40)
                 moved_to = (pattern.x + 300, pattern.y + 100)
                 kelvora.move_to(*pressed_at)
-                kelvora.key(BURST_KEY)
-                kelvora.wait_file(self.path(leaf))
                 with kelvora.Bells() as bells:
-                    kelvora.key(BURST_KEY)
-                    time.sleep(0.3)  # its picture is taken; its write waits for the scanner
-                    kelvora.xdo("key", "--delay", 20, *[BURST_KEY] * 5)
-                    kelvora.move_to(*moved_to)
+                    with kelvora.HeldFile(self.path(leaf)):
+                        kelvora.key(BURST_KEY)
+                        time.sleep(0.3)  # its picture is taken; its write waits for the old one
+                        kelvora.xdo("key", "--delay", 20, *[BURST_KEY] * 5)
+                        kelvora.move_to(*moved_to)
+                    kelvora.wait_until(lambda: open(self.path(leaf), "rb").read() != old_picture, 15,
+                                       f"the picture written over the old {leaf}")
                     time.sleep(3)  # every picture written
                     self.stop_session(app)
                     app.wait_session_back()
@@ -137,9 +138,9 @@ class PressDuringAWriteEndToEnd(KeyBurstSession):
                     self.assertLessEqual(max(abs(at[0] - pressed_at[0]), abs(at[1] - pressed_at[1])), 2,
                                          f"{taken} shows the pointer at {at}, where it went after the presses, "
                                          f"not at {pressed_at}")
-                print(f"{output}: {len(pictures)} pictures of 7 presses, {sounds} warning sounds", file=sys.stderr)
-                self.assertGreaterEqual(len(pictures), 2, pictures)
-                self.assertEqual(len(pictures) + sounds, 7, "each press is taken or answered with the sound")
+                print(f"{output}: {len(pictures)} pictures of 6 presses, {sounds} warning sounds", file=sys.stderr)
+                self.assertGreaterEqual(len(pictures), 1, pictures)
+                self.assertEqual(len(pictures) + sounds, 6, "each press is taken or answered with the sound")
                 for taken in pictures:
                     os.remove(self.path(taken))
 
